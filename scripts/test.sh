@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Sets up a Debian 12 machine, builds Cinelark, and runs every test: once in a normal
+# build and once in a build with AddressSanitizer and UndefinedBehaviorSanitizer.
+#   scripts/test.sh [--no-sanitize] [CTEST-ARGS...]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+sanitize=1
+if [ "${1:-}" = --no-sanitize ]; then sanitize=0; shift; fi
+
+bash scripts/install-deps.sh
+jobs=$(nproc)
+
+build() {  # build DIR CMAKE-ARGS...
+  local dir=$1
+  shift
+  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$dir" --parallel "$jobs"
+}
+
+build build
+if [ $sanitize = 1 ]; then
+  build build-asan -DCINELARK_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DCINELARK_BUILD_BENCH=OFF
+fi
+
+# shellcheck source=scripts/test-env.sh
+source scripts/test-env.sh
+export QT_QPA_PLATFORM=xcb
+
+status=0
+ctest --test-dir build --output-on-failure --parallel "$jobs" --timeout 300 "$@" || status=1
+
+if [ $sanitize = 1 ]; then
+  # GStreamer, GLib and Qt keep process-lifetime allocations that LeakSanitizer would
+  # report; the leak suite runs LeakSanitizer itself with its own suppressions.
+  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:strict_string_checks=1 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir build-asan --output-on-failure --parallel "$jobs" --timeout 600 \
+      --label-exclude nosan "$@" || status=1
+fi
+exit $status
