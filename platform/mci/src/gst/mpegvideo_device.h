@@ -1,0 +1,100 @@
+// The mpegvideo device: one media file played by one GStreamer pipeline.
+//
+// Lifecycle: MpegVideoDevice::open() builds and prerolls the pipeline and hands back a
+// device in mode Stopped at position 0 (time format milliseconds, speed 1000, volumes
+// 1000, audio and video on). Destroying the device stops the pipeline and destroys the
+// windows it made, before returning.
+//
+// Threading: the interpreter serialises every call with its own lock, so a device is
+// never entered by two threads at once. The device reads its pipeline's bus from a sync
+// handler (window handle, end of stream, errors) and takes in what was reported at the
+// start of each call; no GLib main loop is needed.
+//
+// Units: positions and lengths are in the current time format (milliseconds or frame
+// numbers counted from the first frame). Every call returns err::kOk or an error code of
+// error_codes.h and changes nothing on failure.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "../error_codes.h"
+
+namespace cinelark::mci {
+
+enum class Mode { NotReady, Stopped, Paused, Playing };
+enum class TimeFormat { Milliseconds, Frames };
+enum class Channel { All, Left, Right };
+enum class WindowState { Hide, Show, Minimize, Restore };
+
+// Where the picture goes. Own: a top-level window of the device's own, titled with the
+// file name, shown when playback starts. Child: a child window of X11 window `xid` at 0,0
+// with the video's natural size. Handle: straight into X11 window `xid`.
+struct WindowSpec {
+  enum class Kind { Own, Child, Handle };
+  Kind kind = Kind::Own;
+  std::uint64_t xid = 0;
+};
+
+struct Rect {
+  std::int32_t x = 0, y = 0, width = 0, height = 0;
+};
+
+class MpegVideoDevice {
+ public:
+  // Opens `path` (a local file name, not a URI). 275 when it is missing or unreadable,
+  // 296 when it cannot be decoded, 347 when the window cannot be made. Bounded wait.
+  static Code open(const std::string& path, const WindowSpec& window,
+                   std::unique_ptr<MpegVideoDevice>& device);
+  ~MpegVideoDevice();
+  MpegVideoDevice(const MpegVideoDevice&) = delete;
+  MpegVideoDevice& operator=(const MpegVideoDevice&) = delete;
+
+  // Transport. `wait` returns when the play has ended.
+  Code play(std::optional<std::int64_t> from, std::optional<std::int64_t> to, bool fullscreen,
+            bool wait);
+  Code pause();
+  Code resume();
+  Code stop();
+  Code seekToStart();
+  Code seekToEnd();
+  Code seekTo(std::int64_t position);
+  Code step(std::int64_t frames);
+
+  // Status items.
+  Mode mode();
+  std::int64_t length();
+  std::int64_t position();
+  Code setTimeFormat(TimeFormat format);
+  TimeFormat timeFormat() const;
+  Code setSpeed(std::int32_t speed);  // 1..16000, 1000 = normal
+  std::int32_t speed() const;
+  Code setVolume(Channel channel, std::int32_t volume);  // 0..1000; All = master volume
+  std::int32_t volume(Channel channel) const;
+  Code setAudio(Channel channel, bool on);
+  bool audioOn() const;  // true when either channel is on
+  Code setVideo(bool on);
+  bool videoOn() const;
+  bool hasVideo() const;
+  std::int32_t bitsPerPixel() const;
+  std::int32_t frameRate() const;         // frames per second x 1000
+  std::int32_t nominalFrameRate() const;  // frames per second x 1000
+
+  // Window. 346 for audio-only media or without an X display.
+  Code whereSource(Rect& rect) const;
+  Code whereDestination(bool max, Rect& rect);
+  Code putWindow(const std::optional<Rect>& rect);
+  Code setWindowState(WindowState state);
+
+  static std::string product();  // "Cinelark Media Engine"
+  static std::string version();  // the project's version and GStreamer's
+
+ private:
+  struct Impl;
+  explicit MpegVideoDevice(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace cinelark::mci
