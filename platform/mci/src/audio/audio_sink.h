@@ -1,0 +1,76 @@
+// The audio sink bin of the mpegvideo device: playbin's "audio-sink", with the
+// device's volume and channel switches inside it.
+//
+//   audioconvert ! audio/x-raw,format=F32LE,channels=2 ! audiomixmatrix
+//     ! audioconvert ! audioresample ! <sink>
+//
+// The gains sit in the sink bin rather than in playbin's audio filter because a change
+// there is heard within about 0.1 s (about 1.2 s late in the filter). Any input is
+// mixed to stereo first, so left and right always mean the two output channels.
+//
+// Gains: volumes are 0..1000 with linear gain volume/1000. The gain a channel gets is
+// master x channel volume x (channel on ? 1 : 0). Switching a channel off keeps its
+// volume, so switching it on again restores what was heard before.
+//
+// Sink: autoaudiosink by default. Without a sound server it falls back to a sink that
+// discards the audio and still synchronises to the clock, so playback runs in real time.
+//
+// Threading: every setter and getter may be called from any thread, also while the
+// pipeline is playing; a change applies to the next buffer.
+//
+// Ownership: the object holds one reference to the bin. Handing the bin to playbin
+// (g_object_set(playbin, "audio-sink", sink.bin(), nullptr)) adds playbin's own, so the
+// object and the pipeline may be destroyed in either order; the setters keep working
+// on a bin that playbin has released.
+//
+// Errors: create() fails, with a text naming the missing element, when a GStreamer
+// plugin is not installed. Volumes outside 0..1000 are clamped (the caller checks ranges
+// and reports its own error).
+#pragma once
+
+#include <gst/gst.h>
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace cinelark::mci::audio {
+
+enum class Channel { kAll, kLeft, kRight };
+
+class AudioSink {
+ public:
+  // `sink` (optional, floating references are sunk) replaces autoaudiosink as the last
+  // element, for tests that read the output. Returns nullptr, with a text in
+  // `error`, when an element cannot be made.
+  static std::unique_ptr<AudioSink> create(std::string& error, GstElement* sink = nullptr);
+  ~AudioSink();
+  AudioSink(const AudioSink&) = delete;
+  AudioSink& operator=(const AudioSink&) = delete;
+
+  GstElement* bin() const;  // borrowed; owned by this object (and playbin once given)
+
+  // kAll is the master volume.
+  void setVolume(Channel channel, std::int32_t volume);
+  std::int32_t volume(Channel channel) const;
+
+  // kAll switches both channels.
+  void setOn(Channel channel, bool on);
+  bool on(Channel channel) const;  // kAll: true when either channel is on
+
+  // The linear gain each channel gets now (for tests and logs).
+  double gain(Channel channel) const;
+
+ private:
+  AudioSink(GstElement* bin, GstElement* matrix);
+  void applyLocked();
+
+  GstElement* bin_;
+  GstElement* matrix_;  // owned by bin_
+  mutable std::mutex mutex_;
+  std::int32_t master_ = 1000, left_ = 1000, right_ = 1000;
+  bool left_on_ = true, right_on_ = true;
+};
+
+}  // namespace cinelark::mci::audio
