@@ -1,0 +1,43 @@
+// C++ helpers over the scripted service for the control's tests.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "scripted_mci.h"
+
+namespace cinelark::testing {
+
+struct Scripted {
+  static void Reset() { scripted_reset(); }
+  // `command` answered `times` times (0: always) with `code` and `reply`.
+  static void On(const std::string& command, int code, const std::string& reply = "",
+                 int write = SCRIPTED_WRITE, int times = 1) {
+    scripted_on(command.c_str(), code, reply.c_str(), write, times);
+  }
+  static void Reply(const std::string& command, const std::string& reply, int times = 1) {
+    On(command, 0, reply, SCRIPTED_WRITE, times);
+  }
+  static std::vector<std::string> Commands() {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < scripted_command_count(); ++i) out.emplace_back(scripted_command(i));
+    return out;
+  }
+  static std::vector<unsigned> Capacities() {
+    std::vector<unsigned> out;
+    for (size_t i = 0; i < scripted_command_count(); ++i) {
+      out.push_back(scripted_command_capacity(i));
+    }
+    return out;
+  }
+};
+
+// UTF-16 from ASCII test text, and back.
+inline std::u16string U(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+inline std::string A(const std::u16string& s) {
+  std::string out;
+  for (char16_t c : s) out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+  return out;
+}
+
+}  // namespace cinelark::testing
