@@ -1,38 +1,337 @@
 #include "video_window.h"
 
+#include <cstdlib>
+#include <deque>
+#include <limits>
+#include <mutex>
+#include <vector>
+
+#include "connection.h"
+#include "utf8.h"
+
 namespace cinelark::mci::x11 {
+namespace {
 
-struct Window::Impl {};
+constexpr std::uint32_t kIconicState = 3;  // ICCCM WM_STATE value for an iconified window
+constexpr std::int32_t kMaxCoordinate = std::numeric_limits<std::int16_t>::max();
+constexpr std::int32_t kMinCoordinate = std::numeric_limits<std::int16_t>::min();
 
-const char* describe(Error) { return "no X display"; }
-bool displayAvailable() { return false; }
-Error screenSize(Size&) { return Error::kNoDisplay; }
-Error windowGeometry(std::uint64_t, Rect&) { return Error::kNoDisplay; }
+struct ErrorText {
+  Error error;
+  const char* text;
+};
+constexpr ErrorText kErrorTexts[] = {
+    {Error::kNone, "no error"},
+    {Error::kNoDisplay, "no X display is available"},
+    {Error::kBadWindow, "the X window does not exist"},
+    {Error::kBadValue, "the X server refused the position or size"},
+    {Error::kFailed, "the X server refused the request"},
+};
 
-Error Window::createChild(std::uint64_t, Size, std::unique_ptr<Window>&) {
-  return Error::kNoDisplay;
+bool fitsCoordinate(std::int32_t v) { return v >= kMinCoordinate && v <= kMaxCoordinate; }
+bool fitsSize(std::int32_t v) { return v > 0 && v <= kMaxCoordinate; }
+
+// X ids are 32 bits; a larger number names no window.
+bool toWindowId(std::uint64_t xid, xcb_window_t& id) {
+  if (xid == 0 || xid > std::numeric_limits<xcb_window_t>::max()) return false;
+  id = static_cast<xcb_window_t>(xid);
+  return true;
 }
-Error Window::createTopLevel(const std::string&, Size, std::unique_ptr<Window>&) {
-  return Error::kNoDisplay;
+
+// The configure value list holds 32-bit words; negative positions travel as two's
+// complement, which the server reads back as INT16.
+std::uint32_t word(std::int32_t v) { return static_cast<std::uint32_t>(v); }
+
+// What a full-screen window has seen and not yet handed out.
+struct InputQueue {
+  std::mutex mutex;
+  std::deque<InputEvent> events;
+  InputHandler handler;
+};
+
+void setTextProperty(xcb_connection_t* c, xcb_window_t w, xcb_atom_t name, xcb_atom_t type,
+                     const std::string& text) {
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, name, type, 8,
+                      static_cast<std::uint32_t>(text.size()), text.data());
 }
-Error Window::createFullScreen(InputHandler, std::unique_ptr<Window>&) {
-  return Error::kNoDisplay;
+
+}  // namespace
+
+struct Window::Impl {
+  Connection* conn = nullptr;
+  xcb_window_t id = XCB_WINDOW_NONE;
+  Kind kind = Kind::kChild;
+  bool minimized = false;
+  std::shared_ptr<InputQueue> input;  // full-screen windows only
+
+  xcb_connection_t* c() const { return conn->xcb(); }
+  Error configure(std::uint16_t mask, std::initializer_list<std::uint32_t> values) {
+    const std::vector<std::uint32_t> list(values);
+    return conn->check(xcb_configure_window_checked(c(), id, mask, list.data()));
+  }
+  Error map() { return conn->check(xcb_map_window_checked(c(), id)); }
+  Error unmap() { return conn->check(xcb_unmap_window_checked(c(), id)); }
+  Error iconify();
+};
+
+const char* describe(Error error) {
+  for (const ErrorText& row : kErrorTexts) {
+    if (row.error == error) return row.text;
+  }
+  return "unknown X error";
 }
+
+bool displayAvailable() { return Connection::get() != nullptr; }
+
+Error screenSize(Size& size) {
+  Connection* conn = Connection::get();
+  if (!conn) return Error::kNoDisplay;
+  Rect root;
+  const Error error = windowGeometry(conn->screen().root, root);
+  if (error == Error::kNone) size = {root.width, root.height};
+  return error;
+}
+
+Error windowGeometry(std::uint64_t xid, Rect& rect) {
+  Connection* conn = Connection::get();
+  if (!conn) return Error::kNoDisplay;
+  xcb_window_t id = XCB_WINDOW_NONE;
+  if (!toWindowId(xid, id)) return Error::kBadWindow;
+  xcb_connection_t* c = conn->xcb();
+  // Asking for the attributes too tells a window from a pixmap, whose geometry exists.
+  auto attributes = xcb_get_window_attributes(c, id);
+  auto geometry = xcb_get_geometry(c, id);
+  xcb_generic_error_t* error = nullptr;
+  std::free(xcb_get_window_attributes_reply(c, attributes, &error));
+  const Error first = conn->replyError(error);
+  xcb_get_geometry_reply_t* reply = xcb_get_geometry_reply(c, geometry, &error);
+  const Error second = conn->replyError(error);
+  if (first != Error::kNone || second != Error::kNone || !reply) {
+    std::free(reply);
+    return first != Error::kNone ? first : (second != Error::kNone ? second : Error::kNoDisplay);
+  }
+  rect = {reply->x, reply->y, reply->width, reply->height};
+  std::free(reply);
+  return Error::kNone;
+}
+
+Error Window::createChild(std::uint64_t parent, Size size, std::unique_ptr<Window>& window) {
+  Connection* conn = Connection::get();
+  if (!conn) return Error::kNoDisplay;
+  xcb_window_t parent_id = XCB_WINDOW_NONE;
+  if (!toWindowId(parent, parent_id)) return Error::kBadWindow;
+  if (!fitsSize(size.width) || !fitsSize(size.height)) return Error::kBadValue;
+  auto impl = std::make_unique<Impl>();
+  impl->conn = conn;
+  impl->kind = Kind::kChild;
+  impl->id = xcb_generate_id(conn->xcb());
+  const std::uint32_t values[] = {conn->screen().black_pixel};
+  Error error = conn->check(xcb_create_window_checked(
+      conn->xcb(), XCB_COPY_FROM_PARENT, impl->id, parent_id, 0, 0,
+      static_cast<std::uint16_t>(size.width), static_cast<std::uint16_t>(size.height), 0,
+      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL, values));
+  if (error != Error::kNone) return error;
+  window.reset(new Window(std::move(impl)));
+  return window->impl_->map();
+}
+
+namespace {
+
+// Creates an unmapped window on the root with black background and `event_mask`.
+Error createOnRoot(Connection* conn, xcb_window_t id, Rect r, bool override_redirect,
+                   std::uint32_t event_mask) {
+  const std::uint32_t values[] = {conn->screen().black_pixel, override_redirect ? 1u : 0u,
+                                  event_mask};
+  return conn->check(xcb_create_window_checked(
+      conn->xcb(), XCB_COPY_FROM_PARENT, id, conn->screen().root, static_cast<std::int16_t>(r.x),
+      static_cast<std::int16_t>(r.y), static_cast<std::uint16_t>(r.width),
+      static_cast<std::uint16_t>(r.height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values));
+}
+
+void setAtomProperty(Connection* conn, xcb_window_t w, std::string_view name, xcb_atom_t type,
+                     xcb_atom_t value) {
+  xcb_change_property(conn->xcb(), XCB_PROP_MODE_REPLACE, w, conn->atom(name), type, 32, 1, &value);
+}
+
+}  // namespace
+
+Error Window::createTopLevel(const std::string& title, Size size, std::unique_ptr<Window>& window) {
+  Connection* conn = Connection::get();
+  if (!conn) return Error::kNoDisplay;
+  if (!fitsSize(size.width) || !fitsSize(size.height)) return Error::kBadValue;
+  auto impl = std::make_unique<Impl>();
+  impl->conn = conn;
+  impl->kind = Kind::kTopLevel;
+  impl->id = xcb_generate_id(conn->xcb());
+  Error error = createOnRoot(conn, impl->id, {0, 0, size.width, size.height}, false, 0);
+  if (error != Error::kNone) return error;
+  window.reset(new Window(std::move(impl)));
+  static constexpr char kClass[] = "cinelark\0Cinelark";
+  xcb_change_property(conn->xcb(), XCB_PROP_MODE_REPLACE, window->impl_->id, XCB_ATOM_WM_CLASS,
+                      XCB_ATOM_STRING, 8, sizeof kClass, kClass);
+  // Without WM_DELETE_WINDOW a window manager closes the window by killing our whole
+  // connection; with it, closing the window only hides it.
+  const xcb_atom_t delete_window = conn->atom("WM_DELETE_WINDOW");
+  setAtomProperty(conn, window->impl_->id, "WM_PROTOCOLS", XCB_ATOM_ATOM, delete_window);
+  const xcb_window_t id = window->impl_->id;
+  conn->listen(id, [conn, id, delete_window](const xcb_generic_event_t& event) {
+    const auto& message = reinterpret_cast<const xcb_client_message_event_t&>(event);
+    if ((event.response_type & 0x7f) == XCB_CLIENT_MESSAGE &&
+        message.data.data32[0] == delete_window) {
+      xcb_unmap_window(conn->xcb(), id);
+      xcb_flush(conn->xcb());
+    }
+  });
+  return window->setTitle(title);
+}
+
+Error Window::createFullScreen(InputHandler handler, std::unique_ptr<Window>& window) {
+  Connection* conn = Connection::get();
+  if (!conn) return Error::kNoDisplay;
+  Size screen;
+  if (Error error = screenSize(screen); error != Error::kNone) return error;
+  auto impl = std::make_unique<Impl>();
+  impl->conn = conn;
+  impl->kind = Kind::kFullScreen;
+  impl->id = xcb_generate_id(conn->xcb());
+  impl->input = std::make_shared<InputQueue>();
+  impl->input->handler = std::move(handler);
+  // Override-redirect: no window manager moves it, and without one it still covers
+  // the screen and stays on top.
+  Error error = createOnRoot(conn, impl->id, {0, 0, screen.width, screen.height}, true,
+                             XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_BUTTON_PRESS);
+  if (error != Error::kNone) return error;
+  window.reset(new Window(std::move(impl)));
+  Impl& self = *window->impl_;
+  setAtomProperty(conn, self.id, "_NET_WM_STATE", XCB_ATOM_ATOM,
+                  conn->atom("_NET_WM_STATE_FULLSCREEN"));
+  conn->listen(self.id, [conn, input = self.input](const xcb_generic_event_t& event) {
+    const std::uint8_t type = event.response_type & 0x7f;
+    const auto& key = reinterpret_cast<const xcb_key_press_event_t&>(event);
+    if (type == XCB_KEY_PRESS && !conn->isEscape(key.detail)) return;
+    const InputEvent what =
+        type == XCB_KEY_PRESS ? InputEvent::kEscapeKey : InputEvent::kButtonClick;
+    {
+      std::lock_guard lock(input->mutex);
+      input->events.push_back(what);
+    }
+    if (input->handler) input->handler(what);
+  });
+  if (error = self.map(); error != Error::kNone) return error;
+  // Keys go to the focus window; an override-redirect window gets no focus from a
+  // window manager, so take it. A refusal only costs the Escape key, not the window.
+  xcb_set_input_focus(conn->xcb(), XCB_INPUT_FOCUS_POINTER_ROOT, self.id, XCB_CURRENT_TIME);
+  xcb_flush(conn->xcb());
+  return Error::kNone;
+}
+
 Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
-Window::~Window() = default;
-Window::Kind Window::kind() const { return Kind::kChild; }
-std::uint64_t Window::id() const { return 0; }
-Error Window::show() { return Error::kNoDisplay; }
-Error Window::hide() { return Error::kNoDisplay; }
-Error Window::minimize() { return Error::kNoDisplay; }
-Error Window::restore() { return Error::kNoDisplay; }
-bool Window::minimized() const { return false; }
-Error Window::move(std::int32_t, std::int32_t) { return Error::kNoDisplay; }
-Error Window::resize(Size) { return Error::kNoDisplay; }
-Error Window::setGeometry(const Rect&) { return Error::kNoDisplay; }
-Error Window::setTitle(const std::string&) { return Error::kNoDisplay; }
-Error Window::geometry(Rect&) const { return Error::kNoDisplay; }
-Error Window::mapState(MapState&) const { return Error::kNoDisplay; }
-std::optional<InputEvent> Window::takeInput() { return std::nullopt; }
+
+Window::~Window() {
+  Connection* conn = impl_->conn;
+  if (impl_->kind != Kind::kChild) conn->unlisten(impl_->id);
+  // Checked, so the window is gone when we return. A child whose parent the host has
+  // destroyed is already gone: that error is expected and ignored.
+  conn->check(xcb_destroy_window_checked(conn->xcb(), impl_->id));
+}
+
+Window::Kind Window::kind() const { return impl_->kind; }
+std::uint64_t Window::id() const { return impl_->id; }
+
+Error Window::show() {
+  impl_->minimized = false;
+  return impl_->map();
+}
+
+Error Window::hide() { return impl_->unmap(); }
+
+Error Window::Impl::iconify() {
+  // ICCCM 4.1.4: ask the window manager with a WM_CHANGE_STATE message to the root.
+  xcb_client_message_event_t message{};
+  message.response_type = XCB_CLIENT_MESSAGE;
+  message.format = 32;
+  message.window = id;
+  message.type = conn->atom("WM_CHANGE_STATE");
+  message.data.data32[0] = kIconicState;
+  return conn->check(xcb_send_event_checked(
+      c(), 0, conn->screen().root,
+      XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+      reinterpret_cast<const char*>(&message)));
+}
+
+Error Window::minimize() {
+  const bool by_manager = impl_->kind == Kind::kTopLevel && impl_->conn->windowManagerRunning();
+  const Error error = by_manager ? impl_->iconify() : impl_->unmap();
+  if (error == Error::kNone) impl_->minimized = true;
+  return error;
+}
+
+Error Window::restore() {
+  impl_->minimized = false;
+  return impl_->map();
+}
+
+bool Window::minimized() const { return impl_->minimized; }
+
+Error Window::move(std::int32_t x, std::int32_t y) {
+  if (!fitsCoordinate(x) || !fitsCoordinate(y)) return Error::kBadValue;
+  return impl_->configure(XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, {word(x), word(y)});
+}
+
+Error Window::resize(Size size) {
+  if (!fitsSize(size.width) || !fitsSize(size.height)) return Error::kBadValue;
+  return impl_->configure(XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                          {word(size.width), word(size.height)});
+}
+
+Error Window::setGeometry(const Rect& r) {
+  if (!fitsCoordinate(r.x) || !fitsCoordinate(r.y)) return Error::kBadValue;
+  if (!fitsSize(r.width) || !fitsSize(r.height)) return Error::kBadValue;
+  return impl_->configure(XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                              XCB_CONFIG_WINDOW_HEIGHT,
+                          {word(r.x), word(r.y), word(r.width), word(r.height)});
+}
+
+Error Window::setTitle(const std::string& title) {
+  if (impl_->kind != Kind::kTopLevel) return Error::kFailed;
+  Connection* conn = impl_->conn;
+  const std::string text = validUtf8(title);
+  const xcb_atom_t utf8 = conn->atom("UTF8_STRING");
+  setTextProperty(conn->xcb(), impl_->id, conn->atom("_NET_WM_NAME"), utf8, text);
+  // Older window managers read only WM_NAME; STRING is Latin-1, so anything beyond
+  // ASCII goes as UTF8_STRING there too, which they commonly accept.
+  const xcb_atom_t legacy = isAscii(text) ? xcb_atom_t{XCB_ATOM_STRING} : utf8;
+  return conn->check(
+      xcb_change_property_checked(conn->xcb(), XCB_PROP_MODE_REPLACE, impl_->id, XCB_ATOM_WM_NAME,
+                                  legacy, 8, static_cast<std::uint32_t>(text.size()), text.data()));
+}
+
+Error Window::geometry(Rect& rect) const { return windowGeometry(impl_->id, rect); }
+
+Error Window::mapState(MapState& state) const {
+  xcb_connection_t* c = impl_->c();
+  xcb_generic_error_t* error = nullptr;
+  xcb_get_window_attributes_reply_t* reply =
+      xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, impl_->id), &error);
+  const Error result = impl_->conn->replyError(error);
+  if (reply) {
+    static constexpr MapState kStates[] = {MapState::kUnmapped, MapState::kUnviewable,
+                                           MapState::kViewable};
+    state = kStates[reply->map_state <= 2 ? reply->map_state : 0];
+    std::free(reply);
+    return Error::kNone;
+  }
+  return result == Error::kNone ? Error::kNoDisplay : result;
+}
+
+std::optional<InputEvent> Window::takeInput() {
+  if (!impl_->input) return std::nullopt;
+  std::lock_guard lock(impl_->input->mutex);
+  if (impl_->input->events.empty()) return std::nullopt;
+  const InputEvent event = impl_->input->events.front();
+  impl_->input->events.pop_front();
+  return event;
+}
 
 }  // namespace cinelark::mci::x11

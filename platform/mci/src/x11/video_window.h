@@ -34,10 +34,10 @@ namespace cinelark::mci::x11 {
 
 enum class Error {
   kNone,
-  kNoDisplay,   // no X display could be opened, or the connection broke
-  kBadWindow,   // the window id does not name a window (or is not a 32-bit X id)
-  kBadValue,    // a size of 0 or below, or a position or size the server refused
-  kFailed,      // any other error the server reported
+  kNoDisplay,  // no X display could be opened, or the connection broke
+  kBadWindow,  // the window id does not name a window (or is not a 32-bit X id)
+  kBadValue,   // a size of 0 or below, or a position or size the server refused
+  kFailed,     // any other error the server reported
 };
 
 // A short English text for `error`, for logs and error messages.
@@ -45,10 +45,12 @@ const char* describe(Error error);
 
 struct Rect {
   std::int32_t x = 0, y = 0, width = 0, height = 0;
+  bool operator==(const Rect&) const = default;
 };
 
 struct Size {
   std::int32_t width = 0, height = 0;
+  bool operator==(const Size&) const = default;
 };
 
 // Map state as the X server reports it. Unviewable: mapped, but an ancestor is not.
@@ -83,8 +85,7 @@ class Window {
   // A top-level window of our own with `size`, black, titled `title` (UTF-8; bytes that
   // are not valid UTF-8 are shown as U+FFFD), not yet shown. Closing it through the
   // window manager hides it.
-  static Error createTopLevel(const std::string& title, Size size,
-                              std::unique_ptr<Window>& window);
+  static Error createTopLevel(const std::string& title, Size size, std::unique_ptr<Window>& window);
 
   // A black window covering the whole screen, above every other window even without a
   // window manager (override-redirect), shown at once and holding the keyboard focus.
@@ -99,10 +100,10 @@ class Window {
   Kind kind() const;
   std::uint64_t id() const;  // for gst_video_overlay_set_window_handle
 
-  Error show();      // map
-  Error hide();      // unmap
-  Error minimize();  // iconify through the window manager; without one (or for a child) unmap
-  Error restore();   // map again, de-iconified
+  Error show();            // map
+  Error hide();            // unmap
+  Error minimize();        // iconify through the window manager; without one (or for a child) unmap
+  Error restore();         // map again, de-iconified
   bool minimized() const;  // since the last minimize(), until show() or restore()
 
   Error move(std::int32_t x, std::int32_t y);

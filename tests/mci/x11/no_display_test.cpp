@@ -1,0 +1,26 @@
+// Without an X display every call reports kNoDisplay and nothing crashes. Runs with
+// DISPLAY set to the empty string.
+#include <gtest/gtest.h>
+
+#include "video_window.h"
+
+namespace cinelark::mci::x11 {
+namespace {
+
+TEST(NoDisplay, EveryCallReportsIt) {
+  EXPECT_FALSE(displayAvailable());
+  std::unique_ptr<Window> w;
+  EXPECT_EQ(Window::createChild(1234, {10, 10}, w), Error::kNoDisplay);
+  EXPECT_EQ(Window::createTopLevel("clip", {10, 10}, w), Error::kNoDisplay);
+  EXPECT_EQ(Window::createFullScreen(nullptr, w), Error::kNoDisplay);
+  EXPECT_EQ(w, nullptr);
+  Size size{7, 7};
+  EXPECT_EQ(screenSize(size), Error::kNoDisplay);
+  EXPECT_EQ(size.width, 7);
+  Rect r;
+  EXPECT_EQ(windowGeometry(1234, r), Error::kNoDisplay);
+  EXPECT_FALSE(displayAvailable()) << "asking again must not change the answer";
+}
+
+}  // namespace
+}  // namespace cinelark::mci::x11

@@ -1,0 +1,410 @@
+// The video windows against a real X server (Xvfb in the test run), checked through a
+// second client that plays the host.
+#include "video_window.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "x_client.h"
+
+namespace cinelark::mci::x11 {
+
+void PrintTo(const Rect& r, std::ostream* os) {
+  *os << r.x << ' ' << r.y << ' ' << r.width << ' ' << r.height;
+}
+
+namespace {
+
+using namespace std::chrono_literals;
+using testing::XClient;
+
+enum class Op { kHide, kShow, kMinimize, kRestore };
+struct StateStep {
+  Op op;
+  MapState expected;
+  bool minimized;
+};
+
+template <typename Row>
+std::string rowName(const ::testing::TestParamInfo<Row>& row) {
+  return row.param.name;
+}
+
+class VideoWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!displayAvailable() || !host_.ok()) GTEST_SKIP() << "no X display";
+  }
+
+  Rect geometryOf(const Window& w) {
+    Rect r;
+    EXPECT_EQ(w.geometry(r), Error::kNone);
+    return r;
+  }
+  MapState mapStateOf(const Window& w) {
+    MapState s = MapState::kUnmapped;
+    EXPECT_EQ(w.mapState(s), Error::kNone);
+    return s;
+  }
+  // Waits up to two seconds for the next input event of `w`.
+  static std::optional<InputEvent> nextInput(Window& w) {
+    for (auto end = std::chrono::steady_clock::now() + 2s; std::chrono::steady_clock::now() < end;
+         std::this_thread::sleep_for(5ms)) {
+      if (auto event = w.takeInput()) return event;
+    }
+    return std::nullopt;
+  }
+
+  // Runs one sequence of state changes, checking the map state after each.
+  void runStates(Window& w, const std::vector<StateStep>& steps) {
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+      const StateStep& step = steps[i];
+      Error error = Error::kFailed;
+      switch (step.op) {
+        case Op::kHide:
+          error = w.hide();
+          break;
+        case Op::kShow:
+          error = w.show();
+          break;
+        case Op::kMinimize:
+          error = w.minimize();
+          break;
+        case Op::kRestore:
+          error = w.restore();
+          break;
+      }
+      SCOPED_TRACE("step " + std::to_string(i));
+      EXPECT_EQ(error, Error::kNone);
+      EXPECT_EQ(mapStateOf(w), step.expected);
+      EXPECT_EQ(w.minimized(), step.minimized);
+    }
+  }
+
+  XClient host_;
+};
+
+TEST_F(VideoWindowTest, ChildIsCreatedInsideTheParentAtOriginWithItsSize) {
+  const xcb_window_t parent = host_.createWindow(50, 60, 400, 300);
+  std::unique_ptr<Window> child;
+  ASSERT_EQ(Window::createChild(parent, {320, 240}, child), Error::kNone);
+  const auto id = static_cast<xcb_window_t>(child->id());
+  EXPECT_EQ(host_.parentOf(id), parent);
+  EXPECT_EQ(host_.childrenOf(parent), std::vector<xcb_window_t>{id});
+  EXPECT_EQ(geometryOf(*child), (Rect{0, 0, 320, 240}));
+  EXPECT_EQ(mapStateOf(*child), MapState::kViewable);
+  EXPECT_EQ(child->kind(), Window::Kind::kChild);
+  child.reset();
+  EXPECT_FALSE(host_.exists(id)) << "destroyed before the destructor returned";
+  host_.destroyWindow(parent);
+}
+
+TEST_F(VideoWindowTest, ChildOfAnUnmappedParentIsUnviewable) {
+  const xcb_window_t parent = host_.createWindow(0, 0, 100, 100, false);
+  std::unique_ptr<Window> child;
+  ASSERT_EQ(Window::createChild(parent, {10, 10}, child), Error::kNone);
+  EXPECT_EQ(mapStateOf(*child), MapState::kUnviewable);
+  child.reset();
+  host_.destroyWindow(parent);
+}
+
+struct BadCreate {
+  const char* name;
+  std::uint64_t parent;  // 0 = a real parent
+  Size size;
+  Error expected;
+};
+
+void PrintTo(const BadCreate& row, std::ostream* os) { *os << row.name; }
+
+class ChildCreationErrors : public VideoWindowTest,
+                            public ::testing::WithParamInterface<BadCreate> {};
+
+TEST_P(ChildCreationErrors, AreReportedAndNothingIsMade) {
+  const xcb_window_t real = host_.createWindow(0, 0, 100, 100);
+  const BadCreate& row = GetParam();
+  std::unique_ptr<Window> child;
+  EXPECT_EQ(Window::createChild(row.parent ? row.parent : real, row.size, child), row.expected);
+  EXPECT_EQ(child, nullptr);
+  EXPECT_TRUE(host_.childrenOf(real).empty());
+  host_.destroyWindow(real);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ChildCreationErrors,
+    ::testing::Values(BadCreate{"NoSuchWindow", 0x7ffffff0u, {10, 10}, Error::kBadWindow},
+                      BadCreate{"IdWiderThan32Bits", 0x100000001ull, {10, 10}, Error::kBadWindow},
+                      BadCreate{"ZeroWidth", 0, {0, 10}, Error::kBadValue},
+                      BadCreate{"NegativeHeight", 0, {10, -5}, Error::kBadValue},
+                      BadCreate{"TooWide", 0, {40000, 10}, Error::kBadValue}),
+    rowName<BadCreate>);
+
+TEST_F(VideoWindowTest, ParentDestroyedFirstGivesBadWindowNotACrash) {
+  const xcb_window_t parent = host_.createWindow(0, 0, 200, 200);
+  std::unique_ptr<Window> child;
+  ASSERT_EQ(Window::createChild(parent, {100, 100}, child), Error::kNone);
+  host_.destroyWindow(parent);
+  EXPECT_EQ(child->move(5, 5), Error::kBadWindow);
+  Rect r;
+  EXPECT_EQ(child->geometry(r), Error::kBadWindow);
+  EXPECT_EQ(child->show(), Error::kBadWindow);
+  child.reset();  // the X window is already gone: must not end the process
+  EXPECT_TRUE(displayAvailable());
+}
+
+struct Placement {
+  const char* name;
+  Rect start;
+  enum { kMove, kResize, kSet } op;
+  Rect arg;
+  Error error;
+  Rect expected;
+};
+
+void PrintTo(const Placement& row, std::ostream* os) { *os << row.name; }
+
+class Placements : public VideoWindowTest, public ::testing::WithParamInterface<Placement> {};
+
+TEST_P(Placements, AreReadBackFromTheServer) {
+  const Placement& row = GetParam();
+  const xcb_window_t parent = host_.createWindow(0, 0, 800, 600);
+  std::unique_ptr<Window> w;
+  ASSERT_EQ(Window::createChild(parent, {row.start.width, row.start.height}, w), Error::kNone);
+  ASSERT_EQ(w->move(row.start.x, row.start.y), Error::kNone);
+  Error error = Error::kFailed;
+  switch (row.op) {
+    case Placement::kMove:
+      error = w->move(row.arg.x, row.arg.y);
+      break;
+    case Placement::kResize:
+      error = w->resize({row.arg.width, row.arg.height});
+      break;
+    case Placement::kSet:
+      error = w->setGeometry(row.arg);
+      break;
+  }
+  EXPECT_EQ(error, row.error);
+  EXPECT_EQ(geometryOf(*w), row.expected);
+  Rect same;
+  EXPECT_EQ(windowGeometry(w->id(), same), Error::kNone);
+  EXPECT_EQ(same, row.expected);
+  w.reset();
+  host_.destroyWindow(parent);
+}
+
+// clang-format off
+const Placement kPlacements[] = {
+    {"Move",                {0, 0, 320, 240},   Placement::kMove,   {30, 40, 0, 0},     Error::kNone,     {30, 40, 320, 240}},
+    {"MoveNegative",        {10, 10, 320, 240}, Placement::kMove,   {-20, -30, 0, 0},   Error::kNone,     {-20, -30, 320, 240}},
+    {"ResizeKeepsPosition", {15, 25, 320, 240}, Placement::kResize, {0, 0, 640, 480},   Error::kNone,     {15, 25, 640, 480}},
+    {"SetAll",              {0, 0, 320, 240},   Placement::kSet,    {5, 6, 100, 50},    Error::kNone,     {5, 6, 100, 50}},
+    {"ResizeToZeroRefused", {1, 2, 320, 240},   Placement::kResize, {0, 0, 0, 100},     Error::kBadValue, {1, 2, 320, 240}},
+    {"SetOutOfRange",       {1, 2, 320, 240},   Placement::kSet,    {70000, 0, 10, 10}, Error::kBadValue, {1, 2, 320, 240}},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Rows, Placements, ::testing::ValuesIn(kPlacements), rowName<Placement>);
+
+const std::vector<StateStep> kStateSteps = {
+    {Op::kHide, MapState::kUnmapped, false},    {Op::kShow, MapState::kViewable, false},
+    {Op::kMinimize, MapState::kUnmapped, true}, {Op::kRestore, MapState::kViewable, false},
+    {Op::kMinimize, MapState::kUnmapped, true}, {Op::kShow, MapState::kViewable, false},
+    {Op::kHide, MapState::kUnmapped, false},    {Op::kRestore, MapState::kViewable, false},
+};
+
+TEST_F(VideoWindowTest, ChildHideShowMinimizeRestore) {
+  const xcb_window_t parent = host_.createWindow(0, 0, 200, 200);
+  std::unique_ptr<Window> w;
+  ASSERT_EQ(Window::createChild(parent, {50, 50}, w), Error::kNone);
+  runStates(*w, kStateSteps);
+  w.reset();
+  host_.destroyWindow(parent);
+}
+
+// Without a window manager (Xvfb alone) minimising a top-level window unmaps it.
+TEST_F(VideoWindowTest, TopLevelStartsHiddenAndFollowsStateChanges) {
+  std::unique_ptr<Window> w;
+  ASSERT_EQ(Window::createTopLevel("clip.mp4", {320, 240}, w), Error::kNone);
+  EXPECT_EQ(mapStateOf(*w), MapState::kUnmapped);
+  EXPECT_EQ(host_.parentOf(static_cast<xcb_window_t>(w->id())), host_.root());
+  EXPECT_EQ(geometryOf(*w), (Rect{0, 0, 320, 240}));
+  runStates(*w, kStateSteps);
+}
+
+struct Title {
+  const char* name;
+  std::string given;
+  std::string net_wm_name;
+  const char* wm_name_type;
+};
+
+void PrintTo(const Title& row, std::ostream* os) { *os << row.name; }
+
+class Titles : public VideoWindowTest, public ::testing::WithParamInterface<Title> {};
+
+TEST_P(Titles, AreSetInBothNameProperties) {
+  const Title& row = GetParam();
+  std::unique_ptr<Window> w;
+  ASSERT_EQ(Window::createTopLevel(row.given, {64, 48}, w), Error::kNone);
+  const auto id = static_cast<xcb_window_t>(w->id());
+  std::string type;
+  EXPECT_EQ(host_.property(id, "_NET_WM_NAME", &type), row.net_wm_name);
+  EXPECT_EQ(type, "UTF8_STRING");
+  EXPECT_EQ(host_.property(id, "WM_NAME", &type), row.net_wm_name);
+  EXPECT_EQ(type, row.wm_name_type);
+  ASSERT_EQ(w->setTitle("renamed"), Error::kNone);
+  EXPECT_EQ(host_.property(id, "_NET_WM_NAME", nullptr), "renamed");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, Titles,
+    ::testing::Values(
+        Title{"Ascii", "my clip.mp4", "my clip.mp4", "STRING"},
+        Title{"Utf8", "Fl\xC3\xBCgel \xE6\x98\xA0\xE7\x94\xBB.webm",
+              "Fl\xC3\xBCgel \xE6\x98\xA0\xE7\x94\xBB.webm", "UTF8_STRING"},
+        Title{"Latin1BytesReplaced", "caf\xE9.mpg", "caf\xEF\xBF\xBD.mpg", "UTF8_STRING"},
+        Title{"OverlongAndSurrogateReplaced",
+              "a\xC0\xAF"
+              "b\xED\xA0\x80",
+              "a\xEF\xBF\xBD\xEF\xBF\xBD"
+              "b\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD",
+              "UTF8_STRING"},
+        Title{"TruncatedSequenceReplaced", "x\xE6\x98", "x\xEF\xBF\xBD\xEF\xBF\xBD", "UTF8_STRING"},
+        Title{"QuotesKeptAsText", "say \"close all\".avi", "say \"close all\".avi", "STRING"}),
+    rowName<Title>);
+
+TEST_F(VideoWindowTest, OnlyTopLevelWindowsTakeATitle) {
+  const xcb_window_t parent = host_.createWindow(0, 0, 100, 100);
+  std::unique_ptr<Window> child;
+  ASSERT_EQ(Window::createChild(parent, {10, 10}, child), Error::kNone);
+  EXPECT_EQ(child->setTitle("x"), Error::kFailed);
+  EXPECT_FALSE(host_.property(static_cast<xcb_window_t>(child->id()), "WM_NAME", nullptr));
+  child.reset();
+  host_.destroyWindow(parent);
+}
+
+TEST_F(VideoWindowTest, ScreenSizeIsTheRootWindowSize) {
+  Size size;
+  ASSERT_EQ(screenSize(size), Error::kNone);
+  Rect root;
+  ASSERT_EQ(windowGeometry(host_.root(), root), Error::kNone);
+  EXPECT_EQ(size.width, root.width);
+  EXPECT_EQ(size.height, root.height);
+  EXPECT_GT(size.width, 0);
+}
+
+TEST_F(VideoWindowTest, ForeignWindowGeometryAndNonWindows) {
+  const xcb_window_t host = host_.createWindow(70, 80, 333, 222);
+  Rect r;
+  ASSERT_EQ(windowGeometry(host, r), Error::kNone);
+  EXPECT_EQ(r, (Rect{70, 80, 333, 222}));
+  host_.destroyWindow(host);
+  EXPECT_EQ(windowGeometry(host, r), Error::kBadWindow);
+  EXPECT_EQ(windowGeometry(0, r), Error::kBadWindow);
+  EXPECT_EQ(windowGeometry(1ull << 40, r), Error::kBadWindow);
+}
+
+class FullScreenTest : public VideoWindowTest {
+ protected:
+  void SetUp() override {
+    VideoWindowTest::SetUp();
+    if (IsSkipped()) return;
+    ASSERT_EQ(screenSize(screen_), Error::kNone);
+    // Something of the host's on screen first: the full-screen window must cover it.
+    other_ = host_.createWindow(0, 0, 500, 400);
+  }
+  void TearDown() override {
+    if (other_) host_.destroyWindow(other_);
+  }
+  Size screen_;
+  xcb_window_t other_ = XCB_WINDOW_NONE;
+};
+
+TEST_F(FullScreenTest, CoversTheScreenAboveOtherWindowsAndTakesFocus) {
+  std::unique_ptr<Window> w;
+  ASSERT_EQ(Window::createFullScreen(nullptr, w), Error::kNone);
+  const auto id = static_cast<xcb_window_t>(w->id());
+  EXPECT_EQ(geometryOf(*w), (Rect{0, 0, screen_.width, screen_.height}));
+  EXPECT_EQ(mapStateOf(*w), MapState::kViewable);
+  const auto right = static_cast<std::int16_t>(screen_.width - 1);
+  const auto bottom = static_cast<std::int16_t>(screen_.height - 1);
+  for (auto [x, y] : {std::pair<std::int16_t, std::int16_t>{0, 0},
+                      {right, 0},
+                      {0, bottom},
+                      {right, bottom},
+                      {10, 10}}) {
+    EXPECT_EQ(host_.topmostAt(x, y), id) << x << "," << y;
+  }
+  EXPECT_EQ(host_.focus(), id);
+  w.reset();
+  EXPECT_EQ(host_.topmostAt(10, 10), other_);
+}
+
+TEST_F(FullScreenTest, ReportsEscapeAndClicksButNotOtherKeys) {
+  std::unique_ptr<Window> w;
+  ASSERT_EQ(Window::createFullScreen(nullptr, w), Error::kNone);
+  EXPECT_EQ(w->takeInput(), std::nullopt);
+  host_.pressKeyOnFocus(false);
+  host_.pressKeyOnFocus(true);
+  EXPECT_EQ(nextInput(*w), InputEvent::kEscapeKey) << "the letter was not reported first";
+  host_.clickUnderPointer();
+  EXPECT_EQ(nextInput(*w), InputEvent::kButtonClick);
+  std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(w->takeInput(), std::nullopt);
+}
+
+TEST_F(FullScreenTest, HandlerRunsOnTheEventThread) {
+  std::atomic<int> calls{0};
+  std::atomic<bool> other_thread{false};
+  const auto test_thread = std::this_thread::get_id();
+  std::unique_ptr<Window> w;
+  ASSERT_EQ(Window::createFullScreen(
+                [&](InputEvent e) {
+                  other_thread = std::this_thread::get_id() != test_thread;
+                  if (e == InputEvent::kButtonClick) ++calls;
+                },
+                w),
+            Error::kNone);
+  host_.clickUnderPointer();
+  EXPECT_EQ(nextInput(*w), InputEvent::kButtonClick);  // queued as well
+  for (int i = 0; i < 400 && calls.load() == 0; ++i) std::this_thread::sleep_for(5ms);
+  EXPECT_EQ(calls.load(), 1);
+  EXPECT_TRUE(other_thread.load());
+}
+
+// Each full-screen window starts and stops the event thread; destroying one while input
+// arrives must neither hang nor call a handler of a destroyed window.
+TEST_F(FullScreenTest, RepeatedCreateAndDestroyWhileClicking) {
+  for (int i = 0; i < 20; ++i) {
+    auto alive = std::make_shared<std::atomic<bool>>(true);
+    std::unique_ptr<Window> w;
+    ASSERT_EQ(Window::createFullScreen([alive](InputEvent) { EXPECT_TRUE(alive->load()); }, w),
+              Error::kNone);
+    host_.clickUnderPointer();
+    w.reset();
+    alive->store(false);
+  }
+}
+
+TEST_F(FullScreenTest, HideAndShowAgain) {
+  std::unique_ptr<Window> w;
+  ASSERT_EQ(Window::createFullScreen(nullptr, w), Error::kNone);
+  ASSERT_EQ(w->hide(), Error::kNone);
+  EXPECT_EQ(mapStateOf(*w), MapState::kUnmapped);
+  EXPECT_EQ(host_.topmostAt(10, 10), other_);
+  ASSERT_EQ(w->show(), Error::kNone);
+  EXPECT_EQ(host_.topmostAt(10, 10), static_cast<xcb_window_t>(w->id()));
+}
+
+TEST(VideoWindowErrors, DescribeNamesEveryError) {
+  for (Error e :
+       {Error::kNone, Error::kNoDisplay, Error::kBadWindow, Error::kBadValue, Error::kFailed}) {
+    EXPECT_STRNE(describe(e), "unknown X error");
+  }
+}
+
+}  // namespace
+}  // namespace cinelark::mci::x11

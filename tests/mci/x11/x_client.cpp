@@ -1,0 +1,157 @@
+#include "x_client.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace cinelark::mci::x11::testing {
+namespace {
+
+template <typename T>
+using Reply = std::unique_ptr<T, decltype(&std::free)>;
+
+template <typename T>
+Reply<T> own(T* p) {
+  return Reply<T>(p, &std::free);
+}
+
+constexpr std::uint32_t kEscape = 0xff1b;
+constexpr std::uint32_t kLetterA = 0x61;
+
+}  // namespace
+
+XClient::XClient() {
+  int number = 0;
+  xcb_connection_t* c = xcb_connect(nullptr, &number);
+  if (xcb_connection_has_error(c)) {
+    xcb_disconnect(c);
+    return;
+  }
+  xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+  for (int i = 0; i < number; ++i) xcb_screen_next(&it);
+  c_ = c;
+  screen_ = it.data;
+}
+
+XClient::~XClient() {
+  if (c_) xcb_disconnect(c_);
+}
+
+xcb_window_t XClient::createWindow(std::int16_t x, std::int16_t y, std::uint16_t w, std::uint16_t h,
+                                   bool mapped) {
+  const xcb_window_t id = xcb_generate_id(c_);
+  const std::uint32_t values[] = {screen_->white_pixel, 1};
+  xcb_create_window(c_, XCB_COPY_FROM_PARENT, id, root(), x, y, w, h, 0,
+                    XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                    XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+  if (mapped) xcb_map_window(c_, id);
+  sync();
+  return id;
+}
+
+void XClient::destroyWindow(xcb_window_t w) {
+  std::free(xcb_request_check(c_, xcb_destroy_window_checked(c_, w)));
+}
+
+void XClient::unmapWindow(xcb_window_t w) {
+  std::free(xcb_request_check(c_, xcb_unmap_window_checked(c_, w)));
+}
+
+xcb_window_t XClient::parentOf(xcb_window_t w) {
+  auto reply = own(xcb_query_tree_reply(c_, xcb_query_tree(c_, w), nullptr));
+  return reply ? reply->parent : xcb_window_t{XCB_WINDOW_NONE};
+}
+
+std::vector<xcb_window_t> XClient::childrenOf(xcb_window_t w) {
+  auto reply = own(xcb_query_tree_reply(c_, xcb_query_tree(c_, w), nullptr));
+  if (!reply) return {};
+  const xcb_window_t* children = xcb_query_tree_children(reply.get());
+  return {children, children + xcb_query_tree_children_length(reply.get())};
+}
+
+bool XClient::exists(xcb_window_t w) {
+  xcb_generic_error_t* error = nullptr;
+  auto reply = own(xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, w), &error));
+  std::free(error);
+  return reply != nullptr;
+}
+
+xcb_window_t XClient::topmostAt(std::int16_t x, std::int16_t y) {
+  auto reply = own(xcb_translate_coordinates_reply(
+      c_, xcb_translate_coordinates(c_, root(), root(), x, y), nullptr));
+  return reply ? reply->child : xcb_window_t{XCB_WINDOW_NONE};
+}
+
+xcb_atom_t XClient::atom(const char* name) {
+  auto reply = own(xcb_intern_atom_reply(
+      c_, xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
+  return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+std::string XClient::atomName(xcb_atom_t a) {
+  auto reply = own(xcb_get_atom_name_reply(c_, xcb_get_atom_name(c_, a), nullptr));
+  if (!reply) return {};
+  return {xcb_get_atom_name_name(reply.get()),
+          static_cast<std::size_t>(xcb_get_atom_name_name_length(reply.get()))};
+}
+
+std::optional<std::string> XClient::property(xcb_window_t w, const char* name, std::string* type) {
+  auto reply = own(xcb_get_property_reply(
+      c_, xcb_get_property(c_, 0, w, atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 4096), nullptr));
+  if (!reply || reply->type == XCB_ATOM_NONE) return std::nullopt;
+  if (type) *type = atomName(reply->type);
+  const char* bytes = static_cast<const char*>(xcb_get_property_value(reply.get()));
+  return std::string(bytes, static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
+}
+
+void XClient::sync() { std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr)); }
+
+xcb_window_t XClient::focus() {
+  auto reply = own(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+  return reply ? reply->focus : xcb_window_t{XCB_WINDOW_NONE};
+}
+
+xcb_keycode_t XClient::keycodeFor(std::uint32_t keysym) {
+  const xcb_setup_t* setup = xcb_get_setup(c_);
+  const auto count = static_cast<std::uint8_t>(setup->max_keycode - setup->min_keycode + 1);
+  auto reply = own(xcb_get_keyboard_mapping_reply(
+      c_, xcb_get_keyboard_mapping(c_, setup->min_keycode, count), nullptr));
+  if (!reply || reply->keysyms_per_keycode == 0) return 0;
+  const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(reply.get());
+  const int total = xcb_get_keyboard_mapping_keysyms_length(reply.get());
+  for (int i = 0; i < total; ++i) {
+    if (syms[i] == keysym) {
+      return static_cast<xcb_keycode_t>(setup->min_keycode + i / reply->keysyms_per_keycode);
+    }
+  }
+  return 0;
+}
+
+void XClient::pressKeyOnFocus(bool escape) {
+  xcb_key_press_event_t event{};
+  event.response_type = XCB_KEY_PRESS;
+  event.detail = keycodeFor(escape ? kEscape : kLetterA);
+  event.root = root();
+  event.event = focus();
+  event.same_screen = 1;
+  xcb_send_event(c_, 0, XCB_SEND_EVENT_DEST_ITEM_FOCUS, XCB_EVENT_MASK_KEY_PRESS,
+                 reinterpret_cast<const char*>(&event));
+  sync();
+}
+
+void XClient::clickUnderPointer() {
+  // Moving the pointer makes the server look again for the window it is in.
+  xcb_warp_pointer(c_, XCB_WINDOW_NONE, root(), 0, 0, 0, 0, 20, 20);
+  xcb_button_press_event_t event{};
+  event.response_type = XCB_BUTTON_PRESS;
+  event.detail = 1;
+  event.root = root();
+  // A synthetic event arrives as sent: fill in the window the real one would name.
+  event.event = topmostAt(20, 20);
+  event.same_screen = 1;
+  xcb_send_event(c_, 0, XCB_SEND_EVENT_DEST_POINTER_WINDOW, XCB_EVENT_MASK_BUTTON_PRESS,
+                 reinterpret_cast<const char*>(&event));
+  sync();
+}
+
+}  // namespace cinelark::mci::x11::testing
