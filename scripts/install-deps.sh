@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, running and testing Cinelark needs.
 # Safe to run again: apt-get skips what is already there.
+#   install-deps.sh [--bench]   --bench adds the players the benchmarks compare against
 set -euo pipefail
 
 packages=(
@@ -17,6 +18,10 @@ packages=(
   xvfb xauth x11-utils x11-apps imagemagick ffmpeg gstreamer1.0-tools
   pulseaudio pulseaudio-utils sox
 )
+if [ "${1:-}" = --bench ]; then
+  # gst-play-1.0 and mpv, measured beside Cinelark; the tests never need them.
+  packages+=(gstreamer1.0-plugins-base-apps mpv)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,60 @@
+// cinelark-bench-micro: the in-process figures of every subject, printed as rows of
+// "figure<TAB>subject<TAB>median<TAB>unit" on standard output (the table printer reads
+// them) and as Google Benchmark's usual report on standard error.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <iostream>
+
+#include "figures.h"
+#include "playbin_subject.h"
+#include "service_subject.h"
+
+namespace {
+
+using namespace cinelark::bench;
+
+// Prints the median of each benchmark's repetitions as one row.
+class RowReporter final : public benchmark::ConsoleReporter {
+ public:
+  RowReporter() {
+    SetOutputStream(&std::cerr);
+    SetErrorStream(&std::cerr);
+  }
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) printRow(run);
+  }
+
+ private:
+  static void printRow(const Run& run) {
+    if (run.aggregate_name != "median" && !run.error_occurred) return;
+    if (run.error_occurred && run.repetition_index > 0) return;
+    const std::string& name = run.run_name.function_name;
+    const auto bar = name.find('|');
+    const std::string figure = name.substr(0, bar), subject = name.substr(bar + 1);
+    const char* unit = benchmark::GetTimeUnitString(run.time_unit);
+    if (run.error_occurred) {
+      std::printf("%s\t%s\tfailed\t%s\n", figure.c_str(), subject.c_str(), unit);
+    } else {
+      std::printf("%s\t%s\t%.3f\t%s\n", figure.c_str(), subject.c_str(), run.GetAdjustedRealTime(),
+                  unit);
+    }
+    std::fflush(stdout);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  registerFigures("playbin", [] { return std::make_unique<PlaybinSubject>(); });
+  registerFigures("cinelark (mciSendStringA)", [] { return std::make_unique<ServiceSubject>(); });
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+  RowReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  releaseSession();
+  benchmark::Shutdown();
+  return 0;
+}

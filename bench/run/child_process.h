@@ -1,0 +1,37 @@
+// One measured run of a whole program.
+//
+// The program starts with its standard output and error joined into one pipe, is given
+// `stdinText` (then end of file), and runs until it exits, until `marker` starts a line
+// of its output (with `stopAtMarker`, it is then sent SIGTERM), or until `timeout`
+// passes (SIGKILL; the run counts as failed). CPU time and peak resident size come from
+// the kernel's accounting of the child (wait4), so they cover exactly that process.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace cinelark::bench {
+
+struct RunSpec {
+  std::vector<std::string> argv;
+  std::string stdinText;
+  std::string marker;  // empty: no marker
+  bool stopAtMarker = false;
+  std::chrono::milliseconds timeout{60000};
+};
+
+struct RunResult {
+  bool ok = false;
+  std::string failure;             // why the run failed, when !ok
+  std::optional<double> markerMs;  // from start to the marker line
+  double wallSeconds = 0;
+  double cpuSeconds = 0;  // user + system
+  double peakRssMegabytes = 0;
+  std::string lastLine;  // the last line of output, for diagnostics
+};
+
+RunResult runOnce(const RunSpec& spec);
+
+}  // namespace cinelark::bench
