@@ -1,0 +1,38 @@
+#include "cdaudio.h"
+
+#include <fcntl.h>
+#include <linux/cdrom.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace cinelark::mci {
+
+CdAudioDevice::CdAudioDevice() : CdAudioDevice({"/dev/cdrom", "/dev/sr0"}) {}
+
+CdAudioDevice::CdAudioDevice(std::vector<std::string> drivePaths)
+    : drivePaths_(std::move(drivePaths)) {}
+
+Code CdAudioDevice::execute(const Command& command, std::string& reply) {
+  const Arg* door = command.find(Item::Door);
+  if (command.verb != Verb::Set || door == nullptr) return err::kUnsupportedFunction;
+  reply.clear();
+  return moveDoor(door->words[0] == Word::Open);
+}
+
+Code CdAudioDevice::moveDoor(bool open) const {
+  for (const std::string& path : drivePaths_) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    const int result = ::ioctl(fd, open ? CDROMEJECT : CDROMCLOSETRAY, 0);
+    const int error = errno;
+    ::close(fd);
+    if (result == 0) return err::kOk;
+    // Not a CD drive at all (a plain file or another device): the same as no drive.
+    return error == ENOTTY || error == EINVAL ? err::kDeviceNotReady : err::kHardware;
+  }
+  return err::kDeviceNotReady;
+}
+
+}  // namespace cinelark::mci

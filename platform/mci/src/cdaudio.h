@@ -1,0 +1,29 @@
+// The cdaudio device: the door of the first CD drive, nothing else.
+//
+// `set cdaudio door open|closed` opens the drive (/dev/cdrom, else /dev/sr0) read-only
+// and non-blocking and ejects or closes its tray with the kernel's CD-ROM ioctls.
+// No drive that opens gives 276; a drive that is there but refuses gives 262; a file
+// that is no CD drive gives 276 as well. Every other command gives 274. The device keeps
+// no state: each command opens and closes the drive.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "device.h"
+
+namespace cinelark::mci {
+
+class CdAudioDevice final : public Device {
+ public:
+  CdAudioDevice();
+  // For tests only: the drive paths to try, in order. Not reachable from commands.
+  explicit CdAudioDevice(std::vector<std::string> drivePaths);
+  Code execute(const Command& command, std::string& reply) override;
+
+ private:
+  Code moveDoor(bool open) const;
+  std::vector<std::string> drivePaths_;
+};
+
+}  // namespace cinelark::mci

@@ -1,0 +1,28 @@
+// The two C entry points of libcinelark-mci.so.1.
+#include <cinelark/mci.h>
+
+#include "cdaudio.h"
+#include "error_text.h"
+#include "interpreter.h"
+#include "mpegvideo_binding.h"
+
+namespace {
+
+// Made at the first call and never destroyed: devices still open when the process ends
+// are not torn down while other libraries (GStreamer, X) are being unloaded.
+cinelark::mci::Interpreter& service() {
+  static auto* interpreter = new cinelark::mci::Interpreter(
+      cinelark::mci::openMpegVideo, std::make_unique<cinelark::mci::CdAudioDevice>());
+  return *interpreter;
+}
+
+}  // namespace
+
+extern "C" int32_t mciSendStringA(const char* command, char* reply, uint32_t capacity,
+                                  uintptr_t /*callback*/) {
+  return service().send(command, reply, capacity);
+}
+
+extern "C" int32_t mciGetErrorStringA(int32_t code, char* text, uint32_t capacity) {
+  return cinelark::mci::copyErrorText(code, text, capacity);
+}

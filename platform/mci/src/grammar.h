@@ -1,0 +1,184 @@
+// The command grammar of the media command service, as data.
+//
+// A command is `verb device item...`. Each verb has one table of items; an item is a
+// keyword or a phrase of several words ("time format", "nominal frame rate",
+// "destination max") followed by a fixed shape of values (none, a number, a window id,
+// a text, a word from a set, a rectangle of four numbers, ...). The parser, the shell's
+// help and the tests all read these tables; nothing else knows the words.
+//
+// Modifiers such as "max" after "destination" or "at" after "window" are modelled as
+// longer phrases of their own: the parser always takes the longest phrase that matches,
+// so "destination max" and "destination" are two different items.
+//
+// Items of one verb that carry the same non-zero `group` exclude one another (for
+// example the status items: a status command asks for exactly one thing).
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "error_codes.h"
+
+namespace cinelark::mci {
+
+enum class Verb : std::uint8_t {
+  Open,
+  Close,
+  Play,
+  Pause,
+  Resume,
+  Stop,
+  Seek,
+  Step,
+  Set,
+  SetAudio,
+  Status,
+  Info,
+  Where,
+  Put,
+  Window,
+};
+
+// Every item of every verb. The meaning of an item is given by the verb that carries it.
+enum class Item : std::uint8_t {
+  Wait,
+  Notify,
+  // open
+  Type,
+  Alias,
+  Parent,
+  Style,
+  Handle,
+  // play, seek, step
+  From,
+  To,
+  ToStart,
+  ToEnd,
+  Fullscreen,
+  By,
+  Reverse,
+  // set, setaudio
+  TimeFormat,
+  Speed,
+  Audio,
+  Video,
+  Door,
+  Volume,
+  LeftVolume,
+  RightVolume,
+  // status
+  Mode,
+  Ready,
+  Length,
+  Position,
+  BitsPerPel,
+  FrameRate,
+  NominalFrameRate,
+  MonitorInput,
+  MonitorOutput,
+  // info
+  Product,
+  Version,
+  File,
+  // where, put, window
+  Source,
+  Destination,
+  DestinationMax,
+  PutWindow,
+  PutWindowAt,
+  State,
+};
+
+// The words a constant value may take. Several spellings may name one word.
+enum class Word : std::uint8_t {
+  On,
+  Off,
+  All,
+  Left,
+  Right,
+  Milliseconds,
+  Frames,
+  Open,
+  Closed,
+  Hide,
+  Show,
+  Minimize,
+  Restore,
+  Child,
+};
+
+struct Spelling {
+  std::string_view text;
+  Word word;
+};
+
+// A set of allowed words and the code for a word outside it.
+struct WordSet {
+  std::span<const Spelling> spellings;
+  Code badWord;
+};
+
+enum class SlotKind : std::uint8_t {
+  Position,  // signed 64-bit number
+  Int32,     // signed 32-bit number
+  WindowId,  // X11 window id: 0..4294967295, or a negative 32-bit number (two's complement)
+  Text,      // any token, quoted or not
+  Constant,  // a word of `words`
+};
+
+struct Slot {
+  SlotKind kind;
+  std::string_view name;  // for help: "N", "X", "TEXT"; unused for constants
+  const WordSet* words = nullptr;
+};
+
+enum class Shape : std::uint8_t {
+  None,
+  Position,
+  Int32,
+  WindowId,
+  Text,
+  Rect,
+  OnOff,
+  ChannelOnOff,
+  TimeFormatWord,
+  DoorWord,
+  StateWord,
+  StyleWord,
+};
+
+inline constexpr std::size_t kMaxSlots = 4;
+
+// The value slots of a shape, in order.
+std::span<const Slot> slotsOf(Shape shape);
+
+struct Row {
+  std::string_view phrase;  // lower case, words separated by one blank
+  Item item;
+  Shape shape = Shape::None;
+  std::uint8_t group = 0;
+};
+
+struct VerbTable {
+  std::string_view name;
+  Verb verb;
+  std::span<const Row> rows;
+  bool needsItem;  // at least one item besides wait/notify, or 273
+};
+
+// Every verb, in the order the help lists them.
+std::span<const VerbTable> verbTables();
+// The items every verb accepts ("wait", "notify").
+std::span<const Row> commonRows();
+// The table of a verb spelled `word` (any case), or nullptr.
+const VerbTable* findVerb(std::string_view word);
+const VerbTable& tableOf(Verb verb);
+// The row of `item` in `verb`'s table (or the common rows), or nullptr.
+const Row* findRow(Verb verb, Item item);
+
+// "verb device" followed by one line per item: the text `mcish --help` shows.
+std::string grammarHelp();
+
+}  // namespace cinelark::mci

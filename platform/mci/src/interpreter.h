@@ -1,0 +1,57 @@
+// The interpreter: parses command strings and runs them on the devices of its table.
+//
+// Lifecycle: one Interpreter per process serves the C entry points (it is created at the
+// first call and never destroyed, so no device is torn down while the process exits).
+// Tests and the fuzz target make their own with fake device types.
+//
+// Device table: open devices by alias, unique per process and compared without regard to
+// ASCII case. Two names are built in and can never be aliases: "all" (only `close all`
+// and `set all video on|off`; every other command gives 279) and "cdaudio" (the CD door).
+// A name that is not open gives 263.
+//
+// Threading: one lock serialises every call from every thread, including the time a
+// `play ... wait` spends waiting for the end of play. Devices are only entered under it.
+//
+// Errors: every call returns 0 or an error code of error_codes.h; a failed command
+// changes nothing and produces no reply.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "device.h"
+
+namespace cinelark::mci {
+
+class Interpreter {
+ public:
+  // `mpegvideo` opens devices of the one file type there is; `cdaudio` serves the
+  // built-in name "cdaudio".
+  Interpreter(DeviceFactory mpegvideo, std::unique_ptr<Device> cdaudio);
+  ~Interpreter();
+  Interpreter(const Interpreter&) = delete;
+  Interpreter& operator=(const Interpreter&) = delete;
+
+  // mciSendStringA: runs the command and applies the reply rules of reply.h.
+  Code send(const char* command, char* reply, std::uint32_t capacity);
+  // Runs the command; on success `reply` holds the reply (empty if the command has none).
+  Code run(std::string_view command, std::string& reply);
+
+ private:
+  Code runGuarded(std::string_view text, std::string& reply);
+  Code runLocked(std::string_view text, std::string& reply);
+  Code open(const Command& command);
+  Code runOnAll(const Command& command);
+  Device* findDevice(const std::string& name);
+
+  std::mutex lock_;
+  DeviceFactory mpegvideo_;
+  std::unique_ptr<Device> cdaudio_;
+  std::map<std::string, std::unique_ptr<Device>> devices_;  // by lower-case alias
+};
+
+}  // namespace cinelark::mci

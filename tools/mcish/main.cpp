@@ -1,0 +1,66 @@
+// mcish: a command shell over the media command service.
+#include <iostream>
+#include <string_view>
+
+#include "grammar.h"
+#include "shell.h"
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "usage: mcish [-e] [--tsv] [COMMAND...]\n"
+    "Sends each COMMAND to the media command service, or with none, each line of\n"
+    "standard input (blank lines and lines starting with # are skipped).\n"
+    "A line \":sleep MS\" waits MS milliseconds.\n"
+    "  -e       stop at the first error\n"
+    "  --tsv    print one line per command: CODE<TAB>REPLY-OR-ERROR-TEXT\n"
+    "  --help   show this text and every command with its keywords\n"
+    "  --version  show the version\n"
+    "Exit status: 0 when every command succeeded, 1 otherwise, 2 for bad usage.\n";
+
+enum class Parsed { Run, Help, Version, Bad };
+
+Parsed parseOptions(int argc, char** argv, cinelark::mcish::Options& options, int& first) {
+  for (first = 1; first < argc; ++first) {
+    const std::string_view arg = argv[first];
+    if (arg == "--") return ++first, Parsed::Run;
+    if (arg == "--help" || arg == "-h") return Parsed::Help;
+    if (arg == "--version") return Parsed::Version;
+    if (arg == "-e") {
+      options.stopAtError = true;
+    } else if (arg == "--tsv") {
+      options.tsv = true;
+    } else if (arg.starts_with('-')) {
+      std::cerr << "mcish: unknown option " << arg << '\n' << kUsage;
+      return Parsed::Bad;
+    } else {
+      break;
+    }
+  }
+  return Parsed::Run;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  cinelark::mcish::Options options;
+  int first = 1;
+  switch (parseOptions(argc, argv, options, first)) {
+    case Parsed::Help:
+      std::cout << kUsage << "\nCommands:\n" << cinelark::mci::grammarHelp();
+      return 0;
+    case Parsed::Version:
+      std::cout << "mcish " << CINELARK_VERSION << '\n';
+      return 0;
+    case Parsed::Bad:
+      return 2;
+    case Parsed::Run:
+      break;
+  }
+  cinelark::mcish::Shell shell(options, std::cout, std::cerr);
+  if (first == argc) return shell.runScript(std::cin) ? 0 : 1;
+  for (int i = first; i < argc; ++i) {
+    if (!shell.runLine(argv[i]) && options.stopAtError) break;
+  }
+  return shell.failed() ? 1 : 0;
+}

@@ -1,0 +1,113 @@
+#include "shell.h"
+
+#include <cinelark/mci.h>
+
+#include <array>
+#include <charconv>
+#include <chrono>
+#include <istream>
+#include <ostream>
+#include <thread>
+
+namespace cinelark::mcish {
+namespace {
+
+constexpr std::uint32_t kReplyCapacity = 4096;
+constexpr std::uint32_t kErrorCapacity = 256;
+constexpr long kMaxSleepMs = 86'400'000;
+
+std::string errorText(std::int32_t code) {
+  std::array<char, kErrorCapacity> text{};
+  mciGetErrorStringA(code, text.data(), kErrorCapacity);
+  return text.data();
+}
+
+// Keeps a TSV field on one line.
+std::string escapeField(std::string_view text) {
+  std::string escaped;
+  for (const char c : text) {
+    switch (c) {
+      case '\t':
+        escaped += "\\t";
+        break;
+      case '\n':
+        escaped += "\\n";
+        break;
+      case '\r':
+        escaped += "\\r";
+        break;
+      case '\\':
+        escaped += "\\\\";
+        break;
+      default:
+        escaped += c;
+    }
+  }
+  return escaped;
+}
+
+std::string_view trimBlanks(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  const auto last = text.find_last_not_of(" \t");
+  return text.substr(first, last - first + 1);
+}
+
+}  // namespace
+
+Shell::Shell(Options options, std::ostream& out, std::ostream& err)
+    : options_(options), out_(out), err_(err) {}
+
+bool Shell::runLine(std::string_view line) {
+  const bool ok =
+      trimBlanks(line).starts_with(':') ? runDirective(trimBlanks(line)) : runCommand(line);
+  if (!ok) failed_ = true;
+  return ok;
+}
+
+bool Shell::runScript(std::istream& in) {
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::string_view text = trimBlanks(line);
+    if (text.empty() || text.front() == '#') continue;
+    if (!runLine(line) && options_.stopAtError) break;
+  }
+  return !failed_;
+}
+
+bool Shell::runCommand(std::string_view command) {
+  const std::string text(command);
+  std::array<char, kReplyCapacity> reply{};
+  const std::int32_t code = mciSendStringA(text.c_str(), reply.data(), kReplyCapacity, 0);
+  const std::string answer = code == 0 ? std::string(reply.data()) : errorText(code);
+  if (options_.tsv) {
+    out_ << code << '\t' << escapeField(answer) << '\n';
+  } else if (code != 0) {
+    err_ << "mcish: error " << code << ": " << answer << '\n';
+  } else if (!answer.empty()) {
+    out_ << answer << '\n';
+  }
+  out_.flush();
+  return code == 0;
+}
+
+bool Shell::runDirective(std::string_view line) {
+  constexpr std::string_view kSleep = ":sleep";
+  const std::string_view argument = trimBlanks(line.substr(std::min(line.size(), kSleep.size())));
+  long ms = -1;
+  const auto [end, error] = std::from_chars(argument.data(), argument.data() + argument.size(), ms);
+  const bool valid = line.starts_with(kSleep) && line.size() > kSleep.size() &&
+                     (line[kSleep.size()] == ' ' || line[kSleep.size()] == '\t') &&
+                     error == std::errc{} && end == argument.data() + argument.size() && ms >= 0 &&
+                     ms <= kMaxSleepMs;
+  if (!valid) {
+    err_ << "mcish: bad directive \"" << line << "\": the only one is :sleep MS (0 to "
+         << kMaxSleepMs << ")\n";
+    return false;
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  return true;
+}
+
+}  // namespace cinelark::mcish
