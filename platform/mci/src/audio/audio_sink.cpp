@@ -8,27 +8,27 @@ namespace {
 
 constexpr std::int32_t kMaxVolume = 1000;
 
-// Makes a GValue holding a GstValueArray of `values` (doubles as gfloat, which is what
-// audiomixmatrix's rows hold).
-void fillRow(GValue* row, std::initializer_list<float> values) {
+// Makes `row` a GstValueArray of `values`: one row of audiomixmatrix's matrix, whose
+// cells are doubles in -1..1.
+void fillRow(GValue* row, std::initializer_list<double> values) {
   g_value_init(row, GST_TYPE_ARRAY);
-  for (float v : values) {
+  for (double v : values) {
     GValue cell = G_VALUE_INIT;
-    g_value_init(&cell, G_TYPE_FLOAT);
-    g_value_set_float(&cell, v);
+    g_value_init(&cell, G_TYPE_DOUBLE);
+    g_value_set_double(&cell, v);
     gst_value_array_append_and_take_value(row, &cell);
   }
 }
 
 // Sets audiomixmatrix's 2x2 matrix to diag(left, right): no crosstalk.
-void setDiagonal(GstElement* matrix, float left, float right) {
+void setDiagonal(GstElement* matrix, double left, double right) {
   GValue rows = G_VALUE_INIT;
   g_value_init(&rows, GST_TYPE_ARRAY);
   GValue row = G_VALUE_INIT;
-  fillRow(&row, {left, 0.0f});
+  fillRow(&row, {left, 0.0});
   gst_value_array_append_and_take_value(&rows, &row);
   GValue row2 = G_VALUE_INIT;
-  fillRow(&row2, {0.0f, right});
+  fillRow(&row2, {0.0, right});
   gst_value_array_append_and_take_value(&rows, &row2);
   g_object_set_property(G_OBJECT(matrix), "matrix", &rows);
   g_value_unset(&rows);
@@ -87,6 +87,9 @@ std::unique_ptr<AudioSink> AudioSink::create(std::string& error, GstElement* sin
   GstElement* matrix = elements[2];
   g_object_set(matrix, "in-channels", 2u, "out-channels", 2u, "channel-mask",
                static_cast<guint64>(0x3), nullptr);
+  // In manual mode audiomixmatrix refuses every format until it has a matrix, so it
+  // needs one before it is linked.
+  setDiagonal(matrix, 1.0, 1.0);
 
   for (std::size_t i = 0; i + 1 < elements.size(); ++i) {
     if (!gst_element_link(elements[i], elements[i + 1])) {
@@ -101,10 +104,7 @@ std::unique_ptr<AudioSink> AudioSink::create(std::string& error, GstElement* sin
   gst_object_unref(target);
   gst_element_add_pad(bin, ghost);
 
-  std::unique_ptr<AudioSink> result(new AudioSink(bin, matrix));
-  std::lock_guard lock(result->mutex_);
-  result->applyLocked();
-  return result;
+  return std::unique_ptr<AudioSink>(new AudioSink(bin, matrix));
 }
 
 AudioSink::AudioSink(GstElement* bin, GstElement* matrix) : bin_(bin), matrix_(matrix) {}
@@ -117,9 +117,15 @@ void AudioSink::setVolume(Channel channel, std::int32_t volume) {
   const std::int32_t clamped = std::clamp(volume, 0, kMaxVolume);
   std::lock_guard lock(mutex_);
   switch (channel) {
-    case Channel::kAll: master_ = clamped; break;
-    case Channel::kLeft: left_ = clamped; break;
-    case Channel::kRight: right_ = clamped; break;
+    case Channel::kAll:
+      master_ = clamped;
+      break;
+    case Channel::kLeft:
+      left_ = clamped;
+      break;
+    case Channel::kRight:
+      right_ = clamped;
+      break;
   }
   applyLocked();
 }
@@ -127,9 +133,12 @@ void AudioSink::setVolume(Channel channel, std::int32_t volume) {
 std::int32_t AudioSink::volume(Channel channel) const {
   std::lock_guard lock(mutex_);
   switch (channel) {
-    case Channel::kLeft: return left_;
-    case Channel::kRight: return right_;
-    case Channel::kAll: break;
+    case Channel::kLeft:
+      return left_;
+    case Channel::kRight:
+      return right_;
+    case Channel::kAll:
+      break;
   }
   return master_;
 }
@@ -144,9 +153,12 @@ void AudioSink::setOn(Channel channel, bool on) {
 bool AudioSink::on(Channel channel) const {
   std::lock_guard lock(mutex_);
   switch (channel) {
-    case Channel::kLeft: return left_on_;
-    case Channel::kRight: return right_on_;
-    case Channel::kAll: break;
+    case Channel::kLeft:
+      return left_on_;
+    case Channel::kRight:
+      return right_on_;
+    case Channel::kAll:
+      break;
   }
   return left_on_ || right_on_;
 }
@@ -157,9 +169,12 @@ double AudioSink::gain(Channel channel) const {
   const double left = left_on_ ? left_ / double{kMaxVolume} : 0.0;
   const double right = right_on_ ? right_ / double{kMaxVolume} : 0.0;
   switch (channel) {
-    case Channel::kLeft: return master * left;
-    case Channel::kRight: return master * right;
-    case Channel::kAll: break;
+    case Channel::kLeft:
+      return master * left;
+    case Channel::kRight:
+      return master * right;
+    case Channel::kAll:
+      break;
   }
   return master;
 }
@@ -167,9 +182,9 @@ double AudioSink::gain(Channel channel) const {
 // Called with mutex_ held, so two setters on different threads cannot apply their
 // matrices in the opposite order to their state changes.
 void AudioSink::applyLocked() {
-  const float master = static_cast<float>(master_) / kMaxVolume;
-  const float left = left_on_ ? master * static_cast<float>(left_) / kMaxVolume : 0.0f;
-  const float right = right_on_ ? master * static_cast<float>(right_) / kMaxVolume : 0.0f;
+  const double master = master_ / double{kMaxVolume};
+  const double left = left_on_ ? master * left_ / double{kMaxVolume} : 0.0;
+  const double right = right_on_ ? master * right_ / double{kMaxVolume} : 0.0;
   setDiagonal(matrix_, left, right);
 }
 

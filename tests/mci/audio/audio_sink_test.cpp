@@ -1,0 +1,168 @@
+// The gains of the audio sink bin, measured on what comes out of it when it is playbin's
+// audio sink: the generated stereo clip (440 Hz left, 1000 Hz right, amplitude 1/8)
+// played as fast as it decodes into a measuring sink.
+#include "audio_sink.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "level_meter.h"
+
+namespace cinelark::mci::audio {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::LevelMeter;
+
+constexpr double kToneRms = 0.125 / 1.4142135623730951;  // a sine of amplitude 1/8
+
+struct Step {
+  enum { kVolume, kSwitch } what;
+  Channel channel;
+  std::int32_t value;  // volume, or 0/1 for off/on
+};
+
+struct GainRow {
+  const char* name;
+  std::vector<Step> steps;
+  double left, right;        // expected linear gains
+  std::int32_t left_volume;  // what volume(kLeft) reports afterwards
+  bool all_on;               // what on(kAll) reports afterwards
+};
+
+void PrintTo(const GainRow& row, std::ostream* os) { *os << row.name; }
+
+void apply(AudioSink& sink, const std::vector<Step>& steps) {
+  for (const Step& s : steps) {
+    if (s.what == Step::kVolume) {
+      sink.setVolume(s.channel, s.value);
+    } else {
+      sink.setOn(s.channel, s.value != 0);
+    }
+  }
+}
+
+// playbin playing `file` with `sink` as its audio sink and no video.
+GstElement* makePlaybin(const std::string& file, GstElement* sink) {
+  GstElement* playbin = gst_element_factory_make("playbin", nullptr);
+  gchar* uri = gst_filename_to_uri(file.c_str(), nullptr);
+  g_object_set(playbin, "uri", uri, "audio-sink", sink, "video-sink",
+               gst_element_factory_make("fakesink", nullptr), nullptr);
+  g_free(uri);
+  return playbin;
+}
+
+class AudioSinkGains : public ::testing::TestWithParam<GainRow> {
+ protected:
+  void SetUp() override {
+    gst_init(nullptr, nullptr);
+    file_ = testing::mediaFile("audio.ogg");
+    if (file_.empty()) GTEST_SKIP() << "generated media missing";
+  }
+  std::string file_;
+  LevelMeter meter_;
+};
+
+TEST_P(AudioSinkGains, AreWhatComesOut) {
+  const GainRow& row = GetParam();
+  std::string error;
+  auto sink = AudioSink::create(error, meter_.makeSink(false));
+  ASSERT_NE(sink, nullptr) << error;
+  apply(*sink, row.steps);
+  EXPECT_NEAR(sink->gain(Channel::kLeft), row.left, 1e-9);
+  EXPECT_NEAR(sink->gain(Channel::kRight), row.right, 1e-9);
+  EXPECT_EQ(sink->volume(Channel::kLeft), row.left_volume);
+  EXPECT_EQ(sink->on(Channel::kAll), row.all_on);
+
+  GstElement* playbin = makePlaybin(file_, sink->bin());
+  EXPECT_EQ(testing::runToEnd(playbin, 20s), "");
+  gst_object_unref(playbin);
+  ASSERT_GT(meter_.frames(), 48000 * 4) << "most of the 5 s clip came through";
+  EXPECT_NEAR(meter_.rms(0), row.left * kToneRms, 0.03 * kToneRms + 1e-4);
+  EXPECT_NEAR(meter_.rms(1), row.right * kToneRms, 0.03 * kToneRms + 1e-4);
+}
+
+using S = Step;
+constexpr auto kVol = Step::kVolume;
+constexpr auto kSw = Step::kSwitch;
+
+const GainRow kGainRows[] = {
+    {"Unity", {}, 1.0, 1.0, 1000, true},
+    {"MasterHalf", {{kVol, Channel::kAll, 500}}, 0.5, 0.5, 1000, true},
+    {"LeftQuarter", {{kVol, Channel::kLeft, 250}}, 0.25, 1.0, 250, true},
+    {"RightSilent", {{kVol, Channel::kRight, 0}}, 1.0, 0.0, 1000, true},
+    {"MasterTimesChannel",
+     {{kVol, Channel::kAll, 500}, {kVol, Channel::kLeft, 500}},
+     0.25,
+     0.5,
+     500,
+     true},
+    {"LeftOffKeepsItsVolume",
+     {{kVol, Channel::kLeft, 700}, {kSw, Channel::kLeft, 0}},
+     0.0,
+     1.0,
+     700,
+     true},
+    {"RightOff", {{kSw, Channel::kRight, 0}}, 1.0, 0.0, 1000, true},
+    {"AllOff", {{kSw, Channel::kAll, 0}}, 0.0, 0.0, 1000, false},
+    {"AllOffThenOnRestores",
+     {{kVol, Channel::kRight, 400}, {kSw, Channel::kAll, 0}, {kSw, Channel::kAll, 1}},
+     1.0,
+     0.4,
+     1000,
+     true},
+    {"LeftBackOnAtItsVolume",
+     {{kSw, Channel::kLeft, 0}, {kVol, Channel::kLeft, 300}, {kSw, Channel::kLeft, 1}},
+     0.3,
+     1.0,
+     300,
+     true},
+    {"BothChannelsOffOneByOne",
+     {{kSw, Channel::kLeft, 0}, {kSw, Channel::kRight, 0}},
+     0.0,
+     0.0,
+     1000,
+     false},
+    {"OutOfRangeIsClamped",
+     {{kVol, Channel::kLeft, 5000}, {kVol, Channel::kAll, -3}},
+     0.0,
+     0.0,
+     1000,
+     true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, AudioSinkGains, ::testing::ValuesIn(kGainRows),
+                         [](const ::testing::TestParamInfo<GainRow>& row) {
+                           return std::string(row.param.name);
+                         });
+
+// The bin outlives either owner: the object may go first (playbin keeps the bin), and
+// the setters keep working after playbin let go of it.
+TEST(AudioSinkOwnership, EitherMayBeDestroyedFirst) {
+  gst_init(nullptr, nullptr);
+  std::string error;
+  auto first = AudioSink::create(error);
+  ASSERT_NE(first, nullptr) << error;
+  GstElement* playbin = gst_element_factory_make("playbin", nullptr);
+  g_object_set(playbin, "audio-sink", first->bin(), nullptr);
+  first.reset();
+  GstElement* held = nullptr;
+  g_object_get(playbin, "audio-sink", &held, nullptr);
+  ASSERT_NE(held, nullptr);
+  EXPECT_STREQ(GST_ELEMENT_NAME(held), "cinelark-audio-sink");
+  gst_object_unref(held);
+  gst_object_unref(playbin);
+
+  auto second = AudioSink::create(error);
+  ASSERT_NE(second, nullptr) << error;
+  playbin = gst_element_factory_make("playbin", nullptr);
+  g_object_set(playbin, "audio-sink", second->bin(), nullptr);
+  gst_object_unref(playbin);
+  second->setVolume(Channel::kRight, 600);
+  EXPECT_NEAR(second->gain(Channel::kRight), 0.6, 1e-9);
+}
+
+}  // namespace
+}  // namespace cinelark::mci::audio

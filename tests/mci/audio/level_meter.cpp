@@ -1,0 +1,127 @@
+#include "level_meter.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+namespace cinelark::mci::audio::testing {
+namespace {
+
+GstClockTime toClock(std::chrono::milliseconds ms) {
+  return static_cast<GstClockTime>(ms.count()) * GST_MSECOND;
+}
+
+// The first error or end-of-stream within `timeout`; "timeout" when there is none.
+std::string waitForEnd(GstElement* pipeline, std::chrono::milliseconds timeout) {
+  GstBus* bus = gst_element_get_bus(pipeline);
+  GstMessage* message = gst_bus_timed_pop_filtered(
+      bus, toClock(timeout), static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+  gst_object_unref(bus);
+  if (!message) return "timeout";
+  std::string result;
+  if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
+    GError* error = nullptr;
+    gst_message_parse_error(message, &error, nullptr);
+    result = error ? error->message : "error";
+    g_clear_error(&error);
+  }
+  gst_message_unref(message);
+  return result;
+}
+
+}  // namespace
+
+GstElement* LevelMeter::makeSink(bool sync) {
+  GError* error = nullptr;
+  GstElement* bin =
+      gst_parse_bin_from_description(sync ? "capsfilter caps=audio/x-raw,format=F32LE,channels=2 ! "
+                                            "fakesink name=out signal-handoffs=true sync=true"
+                                          : "capsfilter caps=audio/x-raw,format=F32LE,channels=2 ! "
+                                            "fakesink name=out signal-handoffs=true sync=false",
+                                     TRUE, &error);
+  g_clear_error(&error);
+  if (bin) attach(bin);
+  return bin;
+}
+
+void LevelMeter::attach(GstElement* element) {
+  GstElement* out = gst_bin_get_by_name(GST_BIN(element), "out");
+  if (!out) return;
+  g_signal_connect(out, "handoff", G_CALLBACK(&LevelMeter::onHandoff), this);
+  gst_object_unref(out);
+}
+
+void LevelMeter::onHandoff(GstElement*, GstBuffer* buffer, GstPad*, gpointer self) {
+  GstMapInfo map;
+  if (!gst_buffer_map(buffer, &map, GST_MAP_READ)) return;
+  static_cast<LevelMeter*>(self)->add(reinterpret_cast<const float*>(map.data),
+                                      map.size / sizeof(float));
+  gst_buffer_unmap(buffer, &map);
+}
+
+void LevelMeter::add(const float* samples, std::size_t count) {
+  std::lock_guard lock(mutex_);
+  for (std::size_t i = 0; i + 1 < count; i += 2) {
+    sum_[0] += double{samples[i]} * double{samples[i]};
+    sum_[1] += double{samples[i + 1]} * double{samples[i + 1]};
+    ++frames_;
+  }
+}
+
+void LevelMeter::reset() {
+  std::lock_guard lock(mutex_);
+  sum_[0] = sum_[1] = 0;
+  frames_ = 0;
+}
+
+double LevelMeter::rms(int channel) const {
+  std::lock_guard lock(mutex_);
+  if (frames_ == 0) return 0;
+  return std::sqrt(sum_[channel == 0 ? 0 : 1] / static_cast<double>(frames_));
+}
+
+std::int64_t LevelMeter::frames() const {
+  std::lock_guard lock(mutex_);
+  return frames_;
+}
+
+bool LevelMeter::waitForFrames(std::int64_t count, std::chrono::milliseconds timeout) const {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (frames() < count) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+std::string runToEnd(GstElement* pipeline, std::chrono::milliseconds timeout) {
+  if (gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    return "cannot start the pipeline";
+  }
+  std::string result = waitForEnd(pipeline, timeout);
+  gst_element_set_state(pipeline, GST_STATE_NULL);
+  return result;
+}
+
+std::string startPlaying(GstElement* pipeline, std::chrono::milliseconds timeout) {
+  if (gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+    return "cannot start the pipeline";
+  }
+  GstState state = GST_STATE_NULL;
+  if (gst_element_get_state(pipeline, &state, nullptr, toClock(timeout)) !=
+          GST_STATE_CHANGE_SUCCESS ||
+      state != GST_STATE_PLAYING) {
+    return "did not reach PLAYING";
+  }
+  return "";
+}
+
+std::string mediaFile(const char* name) {
+  const char* dir = std::getenv("CINELARK_TEST_MEDIA");
+  const std::filesystem::path path = std::filesystem::path(dir ? dir : "") / name;
+  return dir && std::filesystem::exists(path) ? path.string() : "";
+}
+
+}  // namespace cinelark::mci::audio::testing

@@ -1,0 +1,48 @@
+// Measures the level of each channel of interleaved stereo F32 audio, for the audio
+// tests. Feed it from a fakesink's "handoff" signal (any streaming thread); read it from
+// the test thread.
+#pragma once
+
+#include <gst/gst.h>
+
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+namespace cinelark::mci::audio::testing {
+
+class LevelMeter {
+ public:
+  // A sink bin for `pipeline description`s: stereo F32 into a fakesink feeding `this`.
+  // `sync` makes it run in real time.
+  GstElement* makeSink(bool sync);
+  // Connects to the fakesink named "out" inside `element`.
+  void attach(GstElement* element);
+
+  void reset();                   // forget what was measured so far
+  double rms(int channel) const;  // 0 = left, 1 = right
+  std::int64_t frames() const;
+  // Waits (bounded by `timeout`) until at least `count` frames were measured since reset.
+  bool waitForFrames(std::int64_t count, std::chrono::milliseconds timeout) const;
+
+ private:
+  static void onHandoff(GstElement*, GstBuffer* buffer, GstPad*, gpointer self);
+  void add(const float* samples, std::size_t count);
+
+  mutable std::mutex mutex_;
+  double sum_[2] = {0, 0};
+  std::int64_t frames_ = 0;
+};
+
+// Runs `pipeline` to its end (or error), bounded by `timeout`. Returns "" on a clean end
+// of stream, otherwise what went wrong. The pipeline is left in NULL state.
+std::string runToEnd(GstElement* pipeline, std::chrono::milliseconds timeout);
+
+// Waits (bounded) for `pipeline` to reach PLAYING; "" or the error text.
+std::string startPlaying(GstElement* pipeline, std::chrono::milliseconds timeout);
+
+// The generated test media folder, or "" when it is not there.
+std::string mediaFile(const char* name);
+
+}  // namespace cinelark::mci::audio::testing
