@@ -1,0 +1,80 @@
+// Writes the fuzz target's seed corpus into the folder given as argv[1]: one file per
+// item of every verb's table (the command that uses the item, between an open and a close
+// of a device), and a few files for the quoting rules. Run at build time, so the seeds
+// always follow the grammar.
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "grammar.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace cinelark::mci;
+
+std::string sampleValue(const Slot& slot) {
+  switch (slot.kind) {
+    case SlotKind::Position:
+      return "1000";
+    case SlotKind::Int32:
+      return "500";
+    case SlotKind::WindowId:
+      return "4194305";
+    case SlotKind::Text:
+      return "\"clip file.mp4\"";
+    case SlotKind::Constant:
+      return slot.words && !slot.words->spellings.empty()
+                 ? std::string(slot.words->spellings.front().text)
+                 : "on";
+  }
+  return "0";
+}
+
+std::string itemText(const Row& row) {
+  std::string text(row.phrase);
+  for (const Slot& slot : slotsOf(row.shape)) text += " " + sampleValue(slot);
+  return text;
+}
+
+std::string commandFor(const VerbTable& verb, const Row& row) {
+  const bool open = verb.verb == Verb::Open;
+  return std::string(verb.name) + (open ? " \"clip.mp4\" " : " movie ") + itemText(row);
+}
+
+void write(const fs::path& dir, const std::string& name, const std::string& text) {
+  std::ofstream(dir / name, std::ios::binary) << text;
+}
+
+constexpr const char* kOpen = "open \"clip.mp4\" type mpegvideo alias movie\n";
+constexpr const char* kQuoting[] = {
+    "open \"a \"\"quoted\"\" name.mp4\" alias movie\n",
+    "open \"no closing quote.mp4 alias movie\n",
+    "open \"glued\"alias movie\n",
+    "  PLAY\tMovie   FROM 0  \n",
+    "close all\nset all video off\nstatus all mode\nset cdaudio door open\n",
+    "\n\n",
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: make_seed_corpus DIR\n";
+    return 2;
+  }
+  const fs::path dir = argv[1];
+  fs::create_directories(dir);
+  int n = 0;
+  for (const VerbTable& verb : verbTables()) {
+    for (const Row& row : verb.rows) {
+      write(dir, "item-" + std::to_string(n++), kOpen + commandFor(verb, row) + "\nclose movie\n");
+    }
+    for (const Row& row : commonRows()) {
+      write(dir, "item-" + std::to_string(n++), kOpen + commandFor(verb, row) + "\n");
+    }
+  }
+  for (const char* text : kQuoting) write(dir, "quoting-" + std::to_string(n++), text);
+  return 0;
+}
