@@ -1,0 +1,120 @@
+// The command shell, run as a program. None of these commands needs media.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "grammar.h"
+#include "run_process.h"
+
+namespace {
+
+using cinelark::testing::ProcessResult;
+using cinelark::testing::runProcess;
+
+const std::string kMcish = CINELARK_BINARY_DIR "/bin/mcish";
+
+ProcessResult mcish(const std::vector<std::string>& args, const std::string& input = {}) {
+  ProcessResult result = runProcess(kMcish, args, input, std::chrono::seconds(20));
+  EXPECT_FALSE(result.timedOut);
+  return result;
+}
+
+constexpr const char* kNotOpen =
+    "No device is open under that name. Open it first, or check the alias.";
+
+TEST(Mcish, ArgumentsAreCommandsWithRepliesOnStdout) {
+  const ProcessResult r = mcish({"close all", "info nothing product"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, std::string("mcish: error 263: ") + kNotOpen + "\n");
+}
+
+TEST(Mcish, AllSucceedingExitsZero) {
+  const ProcessResult r = mcish({"close all", "set all video off"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "");
+}
+
+TEST(Mcish, TsvGivesOneLinePerCommand) {
+  const ProcessResult r =
+      mcish({"--tsv", "close all", "bogus", "status x mode", "open \"a\"b\" alias m"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.out,
+            "0\t\n"
+            "261\tThe first word is not a known command (open, play, status, ...).\n"
+            "263\t" +
+                std::string(kNotOpen) +
+                "\n"
+                "305\tUnexpected text: put a blank after each closing quote and a keyword before "
+                "each value.\n");
+  EXPECT_EQ(r.err, "");
+}
+
+TEST(Mcish, StandardInputSkipsBlanksAndComments) {
+  const ProcessResult r =
+      mcish({"--tsv"}, "# a comment\n\n   \n  # indented\nclose all\r\nbogus\n");
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.out, "0\t\n261\tThe first word is not a known command (open, play, status, ...).\n");
+}
+
+TEST(Mcish, StopAtFirstErrorWithE) {
+  const ProcessResult args = mcish({"-e", "--tsv", "close all", "bogus", "close all"});
+  EXPECT_EQ(args.exitCode, 1);
+  EXPECT_EQ(args.out,
+            "0\t\n261\tThe first word is not a known command (open, play, status, ...).\n");
+  const ProcessResult lines = mcish({"--tsv", "-e"}, "bogus\nclose all\n");
+  EXPECT_EQ(lines.exitCode, 1);
+  EXPECT_EQ(lines.out, "261\tThe first word is not a known command (open, play, status, ...).\n");
+  const ProcessResult goesOn = mcish({"--tsv"}, "bogus\nclose all\n");
+  EXPECT_EQ(goesOn.out,
+            "261\tThe first word is not a known command (open, play, status, ...).\n0\t\n");
+}
+
+TEST(Mcish, SleepWaitsAndPrintsNothing) {
+  const auto start = std::chrono::steady_clock::now();
+  const ProcessResult r = mcish({"--tsv"}, "close all\n:sleep 300\nclose all\n");
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "0\t\n0\t\n");
+  EXPECT_GE(elapsed, std::chrono::milliseconds(300));
+}
+
+TEST(Mcish, BadDirectivesFail) {
+  for (const char* line :
+       {":sleep", ":sleep x", ":sleep -5", ":sleep 99999999999", ":nap 5", ":sleep5"}) {
+    const ProcessResult r = mcish({"--tsv"}, std::string(line) + "\n");
+    EXPECT_EQ(r.exitCode, 1) << line;
+    EXPECT_EQ(r.out, "") << line;
+    EXPECT_NE(r.err.find("bad directive"), std::string::npos) << line;
+  }
+}
+
+TEST(Mcish, BadUsageExitsTwo) {
+  for (const char* option : {"-x", "--tvs", "-E"}) {
+    const ProcessResult r = mcish({option, "close all"});
+    EXPECT_EQ(r.exitCode, 2) << option;
+    EXPECT_NE(r.err.find("usage: mcish"), std::string::npos) << option;
+    EXPECT_EQ(r.out, "") << option;
+  }
+}
+
+TEST(Mcish, HelpListsEveryVerbAndKeywordOfTheTables) {
+  const ProcessResult r = mcish({"--help"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_NE(r.out.find("usage: mcish"), std::string::npos);
+  EXPECT_NE(r.out.find(cinelark::mci::grammarHelp()), std::string::npos);
+  for (const cinelark::mci::VerbTable& table : cinelark::mci::verbTables()) {
+    EXPECT_NE(r.out.find(std::string(table.name) + " "), std::string::npos) << table.name;
+    for (const cinelark::mci::Row& row : table.rows) {
+      EXPECT_NE(r.out.find("    " + std::string(row.phrase)), std::string::npos) << row.phrase;
+    }
+  }
+  EXPECT_NE(r.out.find("time format ms|milliseconds|frames"), std::string::npos);
+  EXPECT_NE(r.out.find("window at X Y W H"), std::string::npos);
+  EXPECT_NE(r.out.find("audio all|left|right on|off"), std::string::npos);
+}
+
+}  // namespace
