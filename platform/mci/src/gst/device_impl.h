@@ -1,0 +1,95 @@
+// The state behind MpegVideoDevice, shared by its two source files (lifecycle and
+// status items in mpegvideo_device.cpp, transport in transport.cpp).
+//
+// Requested mode apart from the pipeline's state: Stopped and Paused both keep the
+// pipeline PAUSED (picture kept); only the device's word differs. While not playing,
+// `position` is the truth (set by every seek, step and halt); while playing it is asked
+// of the sink. `segment` says what the pipeline's current segment plays, so a resume
+// can start without a seek when nothing changed.
+//
+// Threading: every public call holds `mutex` (the interpreter already serialises, so
+// it is free in practice) and so does the watcher thread, which takes in end of
+// stream, errors and full-screen input as soon as they are reported.
+#pragma once
+
+#include <gst/gst.h>
+
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "audio_sink.h"
+#include "event_box.h"
+#include "media_info.h"
+#include "mpegvideo_device.h"
+#include "pipeline.h"
+#include "video_output.h"
+
+namespace cinelark::mci {
+
+using namespace std::chrono_literals;
+
+struct MpegVideoDevice::Impl {
+  // Bounds of every wait on the pipeline: a stream that never prerolls must not hang.
+  static constexpr auto kOpenBound = 8000ms;
+  static constexpr auto kSettleBound = 3000ms;
+
+  struct Segment {
+    bool valid = false;  // false after end of stream, steps, or a changed speed
+    double rate = 1.0;
+    std::optional<GstClockTime> stop;
+  };
+
+  std::mutex mutex;
+  gst::EventBox events;
+  gst::Reports taken;  // the reports already acted on
+  std::unique_ptr<gst::VideoOutput> video;
+  std::unique_ptr<audio::AudioSink> audio;
+  std::unique_ptr<gst::Pipeline> pipeline;
+  std::thread watcher;
+
+  std::optional<gst::VideoFacts> facts;
+  gst::FrameClock frames;
+  std::optional<GstClockTime> duration;
+
+  Mode mode = Mode::Stopped;
+  TimeFormat format = TimeFormat::Milliseconds;
+  std::int32_t speed = 1000;
+  std::int32_t volumes[3] = {1000, 1000, 1000};  // All (master), Left, Right
+  bool audioOnLeft = true, audioOnRight = true;
+
+  GstClockTime position = 0;   // while not playing
+  GstClockTime playEnd = 0;    // where the current play stops (its `to`, else the end)
+  GstClockTime seekTarget = 0; // answered while a fresh seek hides the position
+  Segment segment;
+
+  ~Impl();
+  Code open(const std::string& path, const WindowSpec& window);
+  Code preroll();
+  void readFacts();
+  void startWatcher();
+
+  // Acts on what was reported since the last call: end of stream, errors, input.
+  void takeReports();
+  void endOfPlay(GstClockTime at);
+
+  // Time in the current format, and back.
+  std::int64_t toUnits(GstClockTime time) const;
+  GstClockTime fromUnits(std::int64_t units) const;
+  GstClockTime end();  // the length as a time
+  std::int64_t lengthUnits();
+  GstClockTime currentTime();
+  GstElement* clockSink() const;
+
+  // Transport helpers (transport.cpp).
+  Code startPlay(std::optional<GstClockTime> from, std::optional<GstClockTime> stop,
+                 GstClockTime endAt);
+  Code halt(Mode next);
+  Code seekTime(GstClockTime target, GstClockTime reported);
+  Code redraw();
+  Code waitForPlayEnd();
+};
+
+}  // namespace cinelark::mci

@@ -1,0 +1,98 @@
+#include "media_info.h"
+
+#include <gst/video/video.h>
+
+#include <cmath>
+
+namespace cinelark::mci::gst {
+namespace {
+
+constexpr std::int32_t kDefaultFps = 25;
+
+// Bits one pixel takes on average: each component's depth divided by its subsampling
+// (12 for I420, 16 for YUY2, 24 for RGB).
+std::int32_t bitsPerPixel(const GstVideoFormatInfo* format) {
+  std::int32_t bits = 0;
+  for (guint c = 0; c < GST_VIDEO_FORMAT_INFO_N_COMPONENTS(format); ++c) {
+    const guint shift = GST_VIDEO_FORMAT_INFO_W_SUB(format, c) + GST_VIDEO_FORMAT_INFO_H_SUB(format, c);
+    bits += static_cast<std::int32_t>(GST_VIDEO_FORMAT_INFO_DEPTH(format, c) >> shift);
+  }
+  return bits;
+}
+
+}  // namespace
+
+FrameClock::FrameClock(GstClockTime origin, std::int32_t fpsN, std::int32_t fpsD)
+    : origin_(origin) {
+  if (fpsN > 0 && fpsD > 0) {
+    fpsN_ = static_cast<std::uint64_t>(fpsN);
+    fpsD_ = static_cast<std::uint64_t>(fpsD);
+  } else {
+    fpsN_ = kDefaultFps;
+    fpsD_ = 1;
+  }
+}
+
+GstClockTime FrameClock::frameStart(std::int64_t frame) const {
+  if (frame <= 0) return origin_;
+  return origin_ + gst_util_uint64_scale_ceil(static_cast<guint64>(frame), GST_SECOND * fpsD_, fpsN_);
+}
+
+std::int64_t FrameClock::frameAt(GstClockTime time) const {
+  if (time <= origin_) return 0;
+  return static_cast<std::int64_t>(gst_util_uint64_scale(time - origin_, fpsN_, GST_SECOND * fpsD_));
+}
+
+std::int64_t FrameClock::framesUntil(GstClockTime end) const {
+  if (end <= origin_) return 0;
+  // A frame that starts before the end counts; a few microseconds of rounding in the
+  // container's duration must not add or drop one.
+  return static_cast<std::int64_t>(
+      gst_util_uint64_scale_round(end - origin_, fpsN_, GST_SECOND * fpsD_));
+}
+
+std::int32_t FrameClock::ratePerThousand() const {
+  return static_cast<std::int32_t>(gst_util_uint64_scale_round(fpsN_, 1000, fpsD_));
+}
+
+std::optional<VideoFacts> readVideoFacts(GstElement* playbin) {
+  gint videos = 0;
+  g_object_get(playbin, "n-video", &videos, nullptr);
+  if (videos <= 0) return std::nullopt;
+  GstPad* pad = nullptr;
+  g_signal_emit_by_name(playbin, "get-video-pad", 0, &pad);
+  if (!pad) return std::nullopt;
+  GstCaps* caps = gst_pad_get_current_caps(pad);
+  gst_object_unref(pad);
+  VideoFacts facts;
+  GstVideoInfo info;
+  if (caps && gst_video_info_from_caps(&info, caps)) {
+    const gint parN = GST_VIDEO_INFO_PAR_N(&info) > 0 ? GST_VIDEO_INFO_PAR_N(&info) : 1;
+    const gint parD = GST_VIDEO_INFO_PAR_D(&info) > 0 ? GST_VIDEO_INFO_PAR_D(&info) : 1;
+    facts.width = static_cast<std::int32_t>(gst_util_uint64_scale_int(
+        static_cast<guint64>(GST_VIDEO_INFO_WIDTH(&info)), parN, parD));
+    facts.height = GST_VIDEO_INFO_HEIGHT(&info);
+    facts.bitsPerPixel = bitsPerPixel(info.finfo);
+    facts.fpsN = GST_VIDEO_INFO_FPS_N(&info);
+    facts.fpsD = GST_VIDEO_INFO_FPS_D(&info);
+  }
+  if (caps) gst_caps_unref(caps);
+  return facts;
+}
+
+std::optional<GstClockTime> shownFrameTime(GstElement* videoSink) {
+  GstSample* sample = nullptr;
+  g_object_get(videoSink, "last-sample", &sample, nullptr);
+  if (!sample) return std::nullopt;
+  std::optional<GstClockTime> result;
+  GstBuffer* buffer = gst_sample_get_buffer(sample);
+  const GstSegment* segment = gst_sample_get_segment(sample);
+  if (buffer && segment && GST_BUFFER_PTS_IS_VALID(buffer)) {
+    const guint64 time = gst_segment_to_stream_time(segment, GST_FORMAT_TIME, GST_BUFFER_PTS(buffer));
+    if (time != GST_CLOCK_TIME_NONE) result = time;
+  }
+  gst_sample_unref(sample);
+  return result;
+}
+
+}  // namespace cinelark::mci::gst

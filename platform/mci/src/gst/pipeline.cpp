@@ -1,0 +1,153 @@
+#include "pipeline.h"
+
+#include <gst/video/video.h>
+#include <gst/video/videooverlay.h>
+
+namespace cinelark::mci::gst {
+namespace {
+
+// playbin flags: video, audio and deinterlacing. Subtitles, software volume and colour
+// balance are left out: the device never uses them and each adds an element per frame.
+constexpr guint kPlayFlags = 0x1 | 0x2 | 0x200;
+
+// Decoders that start a thread per core are capped: memory would grow with the core
+// count for no gain in speed at the sizes played here.
+constexpr gint kDecoderThreads = 4;
+
+void capDecoderThreads(GstElement*, GstElement* element, gpointer) {
+  GObjectClass* klass = G_OBJECT_GET_CLASS(element);
+  GParamSpec* spec = g_object_class_find_property(klass, "max-threads");
+  if (spec && spec->value_type == G_TYPE_INT) {
+    g_object_set(element, "max-threads", kDecoderThreads, nullptr);
+    return;
+  }
+  spec = g_object_class_find_property(klass, "threads");
+  if (spec && spec->value_type == G_TYPE_UINT && GST_IS_VIDEO_DECODER(element)) {
+    g_object_set(element, "threads", static_cast<guint>(kDecoderThreads), nullptr);
+  }
+}
+
+}  // namespace
+
+std::string fileUri(const std::string& path) {
+  gchar* uri = gst_filename_to_uri(path.c_str(), nullptr);
+  if (!uri) return {};
+  std::string result(uri);
+  g_free(uri);
+  return result;
+}
+
+Pipeline::Pipeline(GstElement* playbin, EventBox& events, WindowRequest onWindowRequest)
+    : playbin_(playbin), events_(events), onWindowRequest_(std::move(onWindowRequest)) {}
+
+std::unique_ptr<Pipeline> Pipeline::create(const std::string& uri, GstElement* videoSink,
+                                           GstElement* audioSink, EventBox& events,
+                                           WindowRequest onWindowRequest) {
+  GstElement* playbin = gst_element_factory_make("playbin", nullptr);
+  if (!playbin) return nullptr;
+  gst_object_ref_sink(playbin);
+  g_object_set(playbin, "uri", uri.c_str(), "flags", kPlayFlags, nullptr);
+  if (videoSink) g_object_set(playbin, "video-sink", videoSink, nullptr);
+  if (audioSink) g_object_set(playbin, "audio-sink", audioSink, nullptr);
+  // scaletempo keeps the pitch when the speed changes.
+  if (GstElement* tempo = gst_element_factory_make("scaletempo", nullptr)) {
+    g_object_set(playbin, "audio-filter", tempo, nullptr);
+  }
+  g_signal_connect(playbin, "element-setup", G_CALLBACK(capDecoderThreads), nullptr);
+
+  std::unique_ptr<Pipeline> pipeline(new Pipeline(playbin, events, std::move(onWindowRequest)));
+  GstBus* bus = gst_element_get_bus(playbin);
+  gst_bus_set_sync_handler(bus, &Pipeline::onMessage, pipeline.get(), nullptr);
+  gst_object_unref(bus);
+  return pipeline;
+}
+
+Pipeline::~Pipeline() {
+  gst_element_set_state(playbin_, GST_STATE_NULL);
+  GstBus* bus = gst_element_get_bus(playbin_);
+  gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
+  gst_object_unref(bus);
+  gst_object_unref(playbin_);
+}
+
+GstBusSyncReply Pipeline::onMessage(GstBus*, GstMessage* message, gpointer self) {
+  static_cast<Pipeline*>(self)->handle(message);
+  return GST_BUS_DROP;
+}
+
+void Pipeline::handle(GstMessage* message) {
+  switch (GST_MESSAGE_TYPE(message)) {
+    case GST_MESSAGE_ELEMENT:
+      if (gst_is_video_overlay_prepare_window_handle_message(message) && onWindowRequest_) {
+        onWindowRequest_(GST_ELEMENT(GST_MESSAGE_SRC(message)));
+      }
+      break;
+    case GST_MESSAGE_EOS:
+      events_.post([](Reports& r) { ++r.eos; });
+      break;
+    case GST_MESSAGE_STEP_DONE:
+      events_.post([](Reports& r) { ++r.steps; });
+      break;
+    case GST_MESSAGE_ERROR: {
+      GError* error = nullptr;
+      gst_message_parse_error(message, &error, nullptr);
+      {
+        std::lock_guard lock(errorMutex_);
+        if (firstError_.empty() && error) firstError_ = error->message;
+      }
+      if (error) g_error_free(error);
+      gst_element_abort_state(playbin_);
+      events_.post([](Reports& r) { ++r.errors; });
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+bool Pipeline::setState(GstState state) {
+  return gst_element_set_state(playbin_, state) != GST_STATE_CHANGE_FAILURE;
+}
+
+bool Pipeline::waitSettled(std::chrono::milliseconds bound) {
+  const auto timeout = static_cast<GstClockTime>(bound.count()) * GST_MSECOND;
+  return gst_element_get_state(playbin_, nullptr, nullptr, timeout) ==
+         GST_STATE_CHANGE_SUCCESS;
+}
+
+bool Pipeline::seek(const SeekRequest& request) {
+  const auto flags =
+      static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
+  const gint64 stop = request.stop ? static_cast<gint64>(*request.stop) : -1;
+  return gst_element_seek(playbin_, request.rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET,
+                          static_cast<gint64>(request.start),
+                          request.stop ? GST_SEEK_TYPE_SET : GST_SEEK_TYPE_NONE, stop);
+}
+
+bool Pipeline::step(GstElement* sink, std::uint64_t frames) {
+  return gst_element_send_event(sink,
+                                gst_event_new_step(GST_FORMAT_BUFFERS, frames, 1.0, TRUE, FALSE));
+}
+
+std::optional<GstClockTime> Pipeline::position(GstElement* sink) const {
+  gint64 value = -1;
+  if (!gst_element_query_position(sink ? sink : playbin_, GST_FORMAT_TIME, &value) || value < 0) {
+    return std::nullopt;
+  }
+  return static_cast<GstClockTime>(value);
+}
+
+std::optional<GstClockTime> Pipeline::duration() const {
+  gint64 value = -1;
+  if (!gst_element_query_duration(playbin_, GST_FORMAT_TIME, &value) || value <= 0) {
+    return std::nullopt;
+  }
+  return static_cast<GstClockTime>(value);
+}
+
+std::string Pipeline::firstError() const {
+  std::lock_guard lock(errorMutex_);
+  return firstError_;
+}
+
+}  // namespace cinelark::mci::gst
