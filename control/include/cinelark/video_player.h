@@ -1,0 +1,154 @@
+// cVideoPlayer: the video playback control, created by hosts as "Cinelark.cVideoPlayer".
+//
+// Overview. The control plays media inside its own black surface `pPictureBox`, in a
+// window of its own, or full screen, by sending text commands to the media command
+// service (libcinelark-mci.so.1) under the device alias "movie". Hosts reach it through
+// the component model: CreateObject gives its IDispatch, whose members are called by the
+// IDs of cinelark/video_player_ids.h; the dual interface `_cVideoPlayer` offers the same
+// members as C++ virtual functions in its documented slot order. Events go to sinks
+// advised on the connection point of `__cVideoPlayer`.
+//
+// Lifecycle. The object is reference counted. Creating it needs a QApplication in the
+// process (CreateInstance fails with kFail without one) and makes its widget: a QWidget
+// of the design size 5850 x 3555 twips with the native child window `pPictureBox`, whose
+// X11 id the open members pass to the service. The host gets the widget through
+// IWindowedControl, places and reparents it, but never deletes it. If Qt deletes the
+// widget first (its parent went), the object carries on: members still send their
+// commands and an open gives the service window handle 0. Releasing the last reference
+// deletes the widget if it still exists. Neither creating nor destroying the control
+// sends any command, so a device opened under the alias stays open.
+//
+// Threading. Everything runs on the host's user-interface thread. Events are raised
+// synchronously inside the member that causes them, after its command; a handler may
+// call further members.
+//
+// Errors. Media commands report failure as return codes or in `Error`; members never
+// throw for them. Run-time errors 5, 6, 13, 48 and 453 leave a member as a
+// com::Exception carrying the number and a description through the C++ interface, and
+// as kExceptionOccurred with that number through Invoke.
+//
+// Ownership. The object owns its widget, its reply area, `Error` and `Filename`. The
+// device lives in the service and is shared by every instance in the process.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "cinelark/com/control.h"
+#include "cinelark/com/dispatch_table.h"
+#include "cinelark/com/events.h"
+#include "cinelark/com/guid.h"
+
+namespace cinelark {
+
+inline constexpr com::Guid kVideoPlayerClsid =
+    com::Guid::Parse("{DB8CBBFE-8C2C-4977-8B01-ECBD2960C466}").value();
+inline constexpr com::Guid kCinelarkLibraryId =
+    com::Guid::Parse("{129E8B6C-14B2-42C8-BA17-F47468802BB8}").value();
+inline constexpr const char* kVideoPlayerProgId = "Cinelark.cVideoPlayer";
+
+// The default interface: dual, hidden, not extensible. Long is std::int32_t, Boolean
+// com::Boolean (True -1, False 0), String std::u16string. The slots after IDispatch's are
+// in this order: read Error, write Error, read Filename, write Filename, then the methods.
+class _cVideoPlayer : public com::IDispatch {
+ public:
+  static constexpr com::Guid kIid =
+      com::Guid::Parse("{3A91F4BE-201E-492D-9B1C-7FA9F63DAE6C}").value();
+  using ParentInterface = com::IDispatch;
+
+  virtual std::int32_t get_Error() = 0;
+  virtual void put_Error(std::int32_t value) = 0;
+  virtual std::u16string get_Filename() = 0;
+  virtual void put_Filename(const std::u16string& value) = 0;
+
+  virtual std::int32_t StepFrames(std::int32_t value) = 0;
+  virtual std::int32_t RestoreSizeDefault() = 0;
+  virtual std::int32_t OpenMovie() = 0;
+  virtual std::int32_t OpenMovieWindow(const std::u16string& sFileName,
+                                       com::Boolean bNewWindow) = 0;
+  virtual std::int32_t MinimizeMovie() = 0;
+  virtual std::int32_t PlayMovie() = 0;
+  virtual std::int32_t HideMovie() = 0;
+  virtual std::int32_t ShowMovie() = 0;
+  virtual std::int32_t RestoreMovie() = 0;
+  virtual std::int32_t StopMovie() = 0;
+  virtual std::int32_t ExtractCurrentMovieSize(std::int32_t wLeft, std::int32_t wTop,
+                                               std::int32_t& wWidth, std::int32_t& wHeight) = 0;
+  virtual std::int32_t ExtractDefaultMovieSize(std::int32_t& wWidth, std::int32_t& wHeight) = 0;
+  virtual std::int32_t GetBitsPerPixel() = 0;
+  virtual std::u16string GetMovieInput() = 0;
+  virtual std::u16string GetMovieOutput() = 0;
+  virtual std::u16string GetAudioStatus() = 0;
+  virtual std::int32_t SizeLocateMovie(std::int32_t Left, std::int32_t Top, std::int32_t Width,
+                                       std::int32_t Height) = 0;
+  virtual com::Boolean IsMoviePlaying() = 0;
+  virtual com::Boolean IsMoviePaused() = 0;
+  // `lErr` is optional (null when omitted) and taken by reference, never written.
+  virtual std::u16string CheckError(std::int32_t* lErr) = 0;
+  virtual std::u16string GetDeviceName() = 0;
+  virtual std::u16string GetDeviceVersion() = 0;
+  virtual std::int32_t GetNominalFrameRate() = 0;
+  virtual std::int32_t GetFramePerSecRate() = 0;
+  virtual std::u16string GetCurrentSize() = 0;
+  virtual std::u16string GetDefaultSize() = 0;
+  virtual std::int32_t GetLengthInFrames() = 0;
+  virtual std::int32_t GetLengthInMS() = 0;
+  virtual std::int32_t PlayFullScreen() = 0;
+  virtual std::int32_t GetLengthInSec() = 0;
+  virtual std::int32_t SetVideoOff() = 0;
+  virtual std::int32_t SetVideoOn() = 0;
+  virtual std::int32_t PauseMovie() = 0;
+  virtual std::int32_t ResumeMovie() = 0;
+  virtual std::int32_t GetPositionInMS() = 0;
+  virtual std::int32_t GetRate() = 0;
+  virtual std::int32_t GetPositionInFrames() = 0;
+  virtual std::u16string GetStatus() = 0;
+  virtual std::int32_t CloseMovie() = 0;
+  virtual std::u16string GetFormatPosition() = 0;
+  virtual std::u16string GetFormatLength() = 0;
+  virtual std::int32_t GetVolume() = 0;
+  virtual std::u16string GetVideoStatus() = 0;
+  virtual std::u16string GetTimeFormat() = 0;
+  virtual std::int32_t GetLeftVolume() = 0;
+  virtual std::int32_t GetPositionInSec() = 0;
+  virtual std::int32_t GetRightVolume() = 0;
+  virtual std::int32_t SetAudioOff() = 0;
+  virtual std::int32_t SetAudioOn() = 0;
+  virtual std::int32_t SetLeftOff() = 0;
+  virtual std::int32_t SetRightOff() = 0;
+  virtual std::int32_t SetLeftOn() = 0;
+  virtual std::int32_t SetRightOn() = 0;
+  virtual std::int32_t SetDoorOpen() = 0;
+  virtual std::int32_t SetDoorClosed() = 0;
+  virtual std::int32_t SetVolume(std::int32_t lValue) = 0;
+  virtual std::int32_t SetPositionTo(std::int32_t lSecond) = 0;
+  virtual std::int32_t RestartMovie() = 0;
+  virtual std::int32_t RewindByMS(std::int32_t numMS) = 0;
+  virtual std::int32_t RewindByFrames(std::int32_t numFrames) = 0;
+  virtual std::int32_t RewindBySeconds(std::int32_t numSec) = 0;
+  virtual std::int32_t ForwardByFrames(std::int32_t numFrames) = 0;
+  virtual std::int32_t ForwardByMS(std::int32_t numMS) = 0;
+  virtual std::int32_t ForwardBySeconds(std::int32_t numSec) = 0;
+  virtual std::u16string CheckDeviceReady() = 0;
+  virtual std::int32_t SetSpeed(std::int32_t value) = 0;
+  virtual std::int32_t SetLeftVolume(std::int32_t value) = 0;
+  virtual std::int32_t SetRightVolume(std::int32_t value) = 0;
+  virtual std::u16string SecondsAsTimeString(std::int32_t wSeconds) = 0;
+};
+
+// The event interface: dispatch only, hidden. Sinks are plain IDispatch objects advised
+// on the connection point for this IID; the events and their IDs are in
+// cinelark::event_id (Error 1, never raised; OpenMedia 2 with the control's Filename as
+// a by-reference String; Play 3; StopPlay 4; Pause 5; UnPause 6).
+class __cVideoPlayer : public com::IDispatch {
+ public:
+  static constexpr com::Guid kIid =
+      com::Guid::Parse("{45842527-E63D-4464-9039-A4F03BC68DBE}").value();
+  using ParentInterface = com::IDispatch;
+};
+
+// The member table of `_cVideoPlayer` and of `__cVideoPlayer` (type information).
+const com::InterfaceInfo& VideoPlayerInterfaceInfo();
+const com::InterfaceInfo& VideoPlayerEventInfo();
+
+}  // namespace cinelark
