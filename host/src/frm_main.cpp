@@ -39,6 +39,7 @@ FrmMain::FrmMain(std::unique_ptr<Player> player) : player_(std::move(player)) {
   styleLogo();
   setUpSliders();
   log_ = std::make_unique<StatusLog>(child<QPlainTextEdit>(this, "txtStatus"));
+  timer1_.setObjectName(QStringLiteral("Timer1"));
   timer1_.setInterval(1000);
   wireButtons();
   wireSliders();

@@ -94,7 +94,7 @@ class FrmMain : public QWidget {
   std::unique_ptr<Player> player_;
   QHash<QString, Placed> controls_;
   CommonDialog commonDialog1_{this};
-  QTimer timer1_;
+  QTimer timer1_{this};
   bool bFullScreenFlag_ = false;
   std::unique_ptr<StatusLog> log_;
 
