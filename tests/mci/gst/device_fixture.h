@@ -1,0 +1,32 @@
+// Shared pieces of the mpegvideo device tests: where the generated media is and a
+// short way to open a device on it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "mpegvideo_device.h"
+
+namespace cinelark::mci::test {
+
+inline std::string media(const std::string& name) {
+  const char* dir = std::getenv("CINELARK_TEST_MEDIA");
+  return std::string(dir && *dir ? dir : CINELARK_TEST_MEDIA_DIR) + "/" + name;
+}
+
+// 5 s at 25 fps: the clips' frame count and the length in milliseconds.
+inline constexpr std::int64_t kClipFrames = 125;
+inline constexpr std::int64_t kClipMs = 5000;
+
+inline std::unique_ptr<MpegVideoDevice> openOrFail(const std::string& name,
+                                                   WindowSpec window = {}) {
+  std::unique_ptr<MpegVideoDevice> device;
+  const Code code = MpegVideoDevice::open(media(name), window, device);
+  EXPECT_EQ(code, err::kOk) << name;
+  return device;
+}
+
+}  // namespace cinelark::mci::test

@@ -1,0 +1,26 @@
+// Without an X display (this executable runs with DISPLAY naming no server) the video
+// still decodes and the clock runs; window commands answer with the no-window code.
+#include <gtest/gtest.h>
+
+#include "device_fixture.h"
+
+namespace cinelark::mci::test {
+namespace {
+
+TEST(NoDisplay, VideoPlaysAndWindowCommandsSayNoWindow) {
+  for (WindowSpec::Kind kind : {WindowSpec::Kind::Own, WindowSpec::Kind::Child, WindowSpec::Kind::Handle}) {
+    auto device = openOrFail("clip320.mp4", {kind, 12345});
+    ASSERT_TRUE(device);
+    EXPECT_TRUE(device->hasVideo());
+    ASSERT_EQ(device->play(1000, 1300, false, true), err::kOk);
+    EXPECT_EQ(device->position(), 1300);
+    Rect rect;
+    EXPECT_EQ(device->whereDestination(false, rect), err::kNoWindow);
+    EXPECT_EQ(device->putWindow(Rect{0, 0, 10, 10}), err::kNoWindow);
+    EXPECT_EQ(device->setWindowState(WindowState::Show), err::kNoWindow);
+    EXPECT_EQ(device->play(0, 200, true, true), err::kOk) << "full screen is skipped, the play is not";
+  }
+}
+
+}  // namespace
+}  // namespace cinelark::mci::test

@@ -1,0 +1,152 @@
+#include "x_probe.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace cinelark::mci::test {
+namespace {
+
+constexpr int kBits = 16, kBitWidth = 20, kBarcodeRows = 20;
+
+::Window asWindow(std::uint64_t xid) { return static_cast<::Window>(xid); }
+
+struct ImageDeleter {
+  void operator()(XImage* image) const { XDestroyImage(image); }
+};
+using Image = std::unique_ptr<XImage, ImageDeleter>;
+
+Image grab(Display* display, std::uint64_t xid, int y, int width, int height) {
+  return Image(XGetImage(display, asWindow(xid), 0, y, static_cast<unsigned>(width),
+                         static_cast<unsigned>(height), AllPlanes, ZPixmap));
+}
+
+double luma(XImage* image, int x, int y) {
+  const unsigned long pixel = XGetPixel(image, x, y);
+  const auto channel = [&](unsigned long mask) {
+    int shift = 0;
+    while (mask && !(mask & 1)) {
+      mask >>= 1;
+      ++shift;
+    }
+    return static_cast<double>((pixel >> shift) & mask) * 255.0 / static_cast<double>(mask ? mask : 1);
+  };
+  return 0.299 * channel(image->red_mask) + 0.587 * channel(image->green_mask) +
+         0.114 * channel(image->blue_mask);
+}
+
+}  // namespace
+
+XProbe::XProbe() {
+  if (std::getenv("DISPLAY")) display_ = XOpenDisplay(nullptr);
+}
+
+XProbe::~XProbe() {
+  if (display_) XCloseDisplay(display_);
+}
+
+std::uint64_t XProbe::makeWindow(int width, int height) {
+  const int screen = DefaultScreen(display_);
+  const ::Window window = XCreateSimpleWindow(
+      display_, RootWindow(display_, screen), 0, 0, static_cast<unsigned>(width),
+      static_cast<unsigned>(height), 0, BlackPixel(display_, screen), BlackPixel(display_, screen));
+  XMapWindow(display_, window);
+  XSync(display_, False);
+  return window;
+}
+
+void XProbe::destroyWindow(std::uint64_t xid) {
+  XDestroyWindow(display_, asWindow(xid));
+  XSync(display_, False);
+}
+
+std::optional<int> XProbe::frameShown(std::uint64_t xid) {
+  Image image = grab(display_, xid, 0, kBits * kBitWidth, kBarcodeRows);
+  if (!image) return std::nullopt;
+  int value = 0;
+  for (int bit = 0; bit < kBits; ++bit) {
+    const double level = luma(image.get(), bit * kBitWidth + kBitWidth / 2, kBarcodeRows / 2);
+    if (level > 64 && level < 192) return std::nullopt;  // not a clean bit
+    value = (value << 1) | (level >= 192 ? 1 : 0);
+  }
+  return value;
+}
+
+std::optional<Brightness> XProbe::pictureBrightness(std::uint64_t xid, int width, int height) {
+  Image image = grab(display_, xid, kBarcodeRows, width, height - kBarcodeRows);
+  if (!image) return std::nullopt;
+  double sum = 0;
+  int count = 0;
+  for (int y = 0; y < height - kBarcodeRows; y += 4) {
+    for (int x = 0; x < width; x += 4) {
+      sum += luma(image.get(), x, y);
+      ++count;
+    }
+  }
+  return Brightness{count ? sum / count : 0};
+}
+
+std::optional<std::uint64_t> XProbe::findTitled(const std::string& title) {
+  ::Window root = 0, parent = 0;
+  ::Window* children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) {
+    return std::nullopt;
+  }
+  std::optional<std::uint64_t> found;
+  for (unsigned i = 0; i < count && !found; ++i) {
+    XTextProperty text{};
+    if (XGetWMName(display_, children[i], &text) && text.value) {
+      if (title == reinterpret_cast<const char*>(text.value)) found = children[i];
+      XFree(text.value);
+    }
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+std::optional<std::uint64_t> XProbe::firstChild(std::uint64_t parentId) {
+  ::Window root = 0, parent = 0;
+  ::Window* children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display_, asWindow(parentId), &root, &parent, &children, &count)) return std::nullopt;
+  std::optional<std::uint64_t> found;
+  if (count > 0) found = children[0];
+  if (children) XFree(children);
+  return found;
+}
+
+std::optional<XProbe::Geometry> XProbe::geometry(std::uint64_t xid) {
+  XWindowAttributes attributes{};
+  if (!XGetWindowAttributes(display_, asWindow(xid), &attributes)) return std::nullopt;
+  return Geometry{attributes.x, attributes.y, attributes.width, attributes.height,
+                  attributes.map_state == IsViewable};
+}
+
+std::optional<std::uint64_t> XProbe::focusWindow() {
+  ::Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(display_, &focus, &revert);
+  if (focus == None || focus == PointerRoot) return std::nullopt;
+  return focus;
+}
+
+void XProbe::sendEscape(std::uint64_t xid) {
+  XKeyEvent key{};
+  key.type = KeyPress;
+  key.display = display_;
+  key.window = asWindow(xid);
+  key.root = DefaultRootWindow(display_);
+  key.keycode = XKeysymToKeycode(display_, XStringToKeysym("Escape"));
+  key.same_screen = True;
+  XEvent event{};
+  event.xkey = key;
+  XSendEvent(display_, asWindow(xid), True, KeyPressMask, &event);
+  XSync(display_, False);
+}
+
+void XProbe::sync() { XSync(display_, False); }
+
+}  // namespace cinelark::mci::test

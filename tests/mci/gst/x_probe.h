@@ -1,0 +1,73 @@
+// Test helpers that look at the X server: host windows for the device to draw into,
+// and reading what a window shows (the frame-number barcode the test media carries in
+// rows 0..19, 20 px per bit, bit 15 leftmost, white = 1).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+struct _XDisplay;
+
+namespace cinelark::mci::test {
+
+struct Brightness {
+  double mean = 0;  // 0..255 over the sampled area
+};
+
+class XProbe {
+ public:
+  XProbe();  // opens $DISPLAY; ok() says whether that worked
+  ~XProbe();
+  XProbe(const XProbe&) = delete;
+  XProbe& operator=(const XProbe&) = delete;
+
+  bool ok() const { return display_ != nullptr; }
+
+  // A mapped black top-level window of `width` x `height` (the host's window H).
+  std::uint64_t makeWindow(int width, int height);
+  void destroyWindow(std::uint64_t xid);
+
+  // The frame number shown at the window's top-left, or nullopt when the bits are not
+  // clean black or white (no picture, or black).
+  std::optional<int> frameShown(std::uint64_t xid);
+  // Mean brightness of the window's area below the barcode (the test pattern).
+  std::optional<Brightness> pictureBrightness(std::uint64_t xid, int width, int height);
+
+  // A top-level window titled `title`, if one exists.
+  std::optional<std::uint64_t> findTitled(const std::string& title);
+  // A child window of `parent`, if any.
+  std::optional<std::uint64_t> firstChild(std::uint64_t parent);
+  struct Geometry {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool viewable = false;
+  };
+  std::optional<Geometry> geometry(std::uint64_t xid);
+  // The window holding the keyboard focus, if it is a real window.
+  std::optional<std::uint64_t> focusWindow();
+  // Sends an Escape key press to `xid` (a synthetic event).
+  void sendEscape(std::uint64_t xid);
+  void sync();
+
+ private:
+  ::_XDisplay* display_ = nullptr;
+};
+
+// Polls `done` every 10 ms until it holds or `bound_ms` pass.
+template <class Done>
+bool eventually(Done done, int bound_ms = 3000);
+
+}  // namespace cinelark::mci::test
+
+#include <chrono>
+#include <thread>
+
+template <class Done>
+bool cinelark::mci::test::eventually(Done done, int bound_ms) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(bound_ms);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
