@@ -85,6 +85,8 @@ class CINELARK_COM_API Variant {
 
   std::int32_t* LongRefPointer() const;
   std::u16string* StringRefPointer() const;
+  // The text of a String, or the target of a StringRef, without a copy; else null.
+  const std::u16string* StringValuePointer() const;
 
   // A by-value copy: by-ref kinds become the value they point at.
   Variant Dereferenced() const;
