@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,16 @@ TEST(Mcish, HelpListsEveryVerbAndKeywordOfTheTables) {
   EXPECT_NE(r.out.find("time format ms|milliseconds|frames"), std::string::npos);
   EXPECT_NE(r.out.find("window at X Y W H"), std::string::npos);
   EXPECT_NE(r.out.find("audio all|left|right on|off"), std::string::npos);
+}
+
+TEST(Mcish, MediaSessionPrintsRepliesInOrder) {
+  const char* dir = std::getenv("CINELARK_TEST_MEDIA");
+  ASSERT_NE(dir, nullptr);
+  const std::string open = std::string("open \"") + dir + "/clip320.mp4\" type mpegvideo alias m";
+  const ProcessResult r = mcish({"-e", open, "set m time format frames", "status m length",
+                                 "play m from 120 wait", "status m mode", "close m"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "125\nstopped\n");
 }
 
 }  // namespace

@@ -95,6 +95,58 @@ TEST_F(Playback, PositionsOutsideTheMediaChangeNothing) {
   }
 }
 
+// Each setting reads back through its status item, as the device was told.
+TEST_F(Playback, SettingsReadBackThroughStatus) {
+  struct Row {
+    const char* command;
+    const char* query;
+    const char* reply;
+  };
+  for (const Row& row :
+       {Row{"set movie speed 500", "status movie speed", "500"},
+        Row{"setaudio movie volume to 250", "status movie volume", "250"},
+        Row{"setaudio movie left volume to 100", "status movie left volume", "100"},
+        Row{"setaudio movie right volume to 900", "status movie right volume", "900"},
+        Row{"set movie audio all off", "status movie audio", "off"},
+        Row{"set movie audio all on", "status movie audio", "on"},
+        Row{"set movie video off", "status movie video", "off"},
+        Row{"set movie video on", "status movie video", "on"}}) {
+    ASSERT_EQ(send(row.command).code, 0) << row.command;
+    EXPECT_EQ(ask(row.query), row.reply) << row.command;
+  }
+  for (const char* command : {"set movie speed 0", "set movie speed 16001",
+                              "setaudio movie volume to 1001", "setaudio movie volume to -1"}) {
+    EXPECT_EQ(send(command).code, 282) << command;
+  }
+  EXPECT_EQ(ask("status movie speed"), "500");
+  EXPECT_EQ(ask("status movie volume"), "250");
+  EXPECT_EQ(send("set movie door open").code, 274);
+}
+
+TEST_F(Playback, StepsAreWholeFramesAndLeaveTheDevicePaused) {
+  struct Row {
+    const char* command;
+    const char* position;
+  };
+  ASSERT_EQ(send("set movie time format frames").code, 0);
+  for (const Row& row : {Row{"step movie by 5", "5"}, Row{"step movie", "6"},
+                         Row{"step movie reverse", "5"}, Row{"step movie by -10", "0"},
+                         Row{"step movie by 3 reverse", "0"}, Row{"step movie by 500", "124"}}) {
+    ASSERT_EQ(send(row.command).code, 0) << row.command;
+    EXPECT_EQ(ask("status movie position"), row.position) << row.command;
+    EXPECT_EQ(ask("status movie mode"), "paused") << row.command;
+  }
+  EXPECT_EQ(send("step movie by -2 reverse").code, 284);
+}
+
+TEST_F(Playback, MediaFactsOfTheClip) {
+  EXPECT_EQ(ask("status movie frame rate"), "25000");
+  EXPECT_EQ(ask("status movie nominal frame rate wait"), "25000");
+  EXPECT_GT(askNumber("status movie bitsperpel"), 0);
+  EXPECT_EQ(ask("status movie monitor output"), "file");
+  EXPECT_NE(ask("info movie version").find("GStreamer"), std::string::npos);
+}
+
 TEST_F(Playback, SetAllVideoSwitchesEveryOpenDevice) {
   ASSERT_EQ(send("open " + quoted(mediaPath("clip320.webm")) + " alias second").code, 0);
   EXPECT_EQ(send("set all video off").code, 0);
