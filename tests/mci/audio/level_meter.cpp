@@ -1,5 +1,6 @@
 #include "level_meter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -66,19 +67,28 @@ void LevelMeter::add(const float* samples, std::size_t count) {
     sum_[0] += double{samples[i]} * double{samples[i]};
     sum_[1] += double{samples[i + 1]} * double{samples[i + 1]};
     ++frames_;
+    if (++block_frames_ == kBlockFrames) {
+      for (int c = 0; c < 2; ++c) {
+        blocks_[c].push_back(std::sqrt(sum_[c] / kBlockFrames));
+        sum_[c] = 0;
+      }
+      block_frames_ = 0;
+    }
   }
 }
 
 void LevelMeter::reset() {
   std::lock_guard lock(mutex_);
   sum_[0] = sum_[1] = 0;
-  frames_ = 0;
+  block_frames_ = frames_ = 0;
+  blocks_[0].clear();
+  blocks_[1].clear();
 }
 
 double LevelMeter::rms(int channel) const {
   std::lock_guard lock(mutex_);
-  if (frames_ == 0) return 0;
-  return std::sqrt(sum_[channel == 0 ? 0 : 1] / static_cast<double>(frames_));
+  const std::vector<double>& levels = blocks_[channel == 0 ? 0 : 1];
+  return levels.empty() ? 0.0 : *std::max_element(levels.begin(), levels.end());
 }
 
 std::int64_t LevelMeter::frames() const {

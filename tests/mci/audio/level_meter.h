@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace cinelark::mci::audio::testing {
 
@@ -31,7 +32,10 @@ class LevelMeter {
   void add(const float* samples, std::size_t count);
 
   mutable std::mutex mutex_;
-  double sum_[2] = {0, 0};
+  static constexpr std::int64_t kBlockFrames = 480;  // 10 ms at 48 kHz
+  double sum_[2] = {0, 0};                           // of the block being filled
+  std::int64_t block_frames_ = 0;
+  std::vector<double> blocks_[2];  // level of each full block
   std::int64_t frames_ = 0;
 };
 

@@ -1,0 +1,107 @@
+// What the audio sink bin plays is heard at the sound server: a sine on both channels,
+// played in real time into a null sink of the test's own, whose monitor is recorded and
+// measured per channel after each change, made while playing.
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+#include "audio_sink.h"
+#include "level_meter.h"
+#include "null_sink.h"
+
+namespace cinelark::mci::audio {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::LevelMeter;
+using testing::NullSink;
+
+struct Change {
+  const char* what;
+  enum { kVolume, kSwitch } kind;
+  Channel channel;
+  std::int32_t value;
+  double left, right;  // gains heard afterwards, relative to the start
+};
+
+// One sequence, each row building on the one before.
+const Change kChanges[] = {
+    {"volume 500", Change::kVolume, Channel::kAll, 500, 0.5, 0.5},
+    {"left volume 200", Change::kVolume, Channel::kLeft, 200, 0.1, 0.5},
+    {"volume 1000", Change::kVolume, Channel::kAll, 1000, 0.2, 1.0},
+    {"right volume 600", Change::kVolume, Channel::kRight, 600, 0.2, 0.6},
+    {"audio left off", Change::kSwitch, Channel::kLeft, 0, 0.0, 0.6},
+    {"audio left on", Change::kSwitch, Channel::kLeft, 1, 0.2, 0.6},
+    {"audio right off", Change::kSwitch, Channel::kRight, 0, 0.2, 0.0},
+    {"audio all off", Change::kSwitch, Channel::kAll, 0, 0.0, 0.0},
+    {"audio all on", Change::kSwitch, Channel::kAll, 1, 0.2, 0.6},
+    {"left volume 1000", Change::kVolume, Channel::kLeft, 1000, 1.0, 0.6},
+};
+
+class HeardLevels : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gst_init(nullptr, nullptr);
+    if (!sink_.ok()) GTEST_SKIP() << "no sound server (PULSE_SERVER) to listen to";
+    ASSERT_EQ(sink_.record(meter_), "");
+    ASSERT_TRUE(meter_.waitForFrames(4800, 5s)) << "the recorder hears nothing";
+  }
+  void TearDown() override {
+    if (player_) {
+      gst_element_set_state(player_, GST_STATE_NULL);
+      gst_object_unref(player_);
+    }
+  }
+
+  // audiotestsrc (1000 Hz sine, amplitude 0.5, the same on both channels) ! the bin.
+  void play(AudioSink& bin) {
+    player_ = gst_pipeline_new("player");
+    GstElement* source = gst_element_factory_make("audiotestsrc", nullptr);
+    g_object_set(source, "freq", 1000.0, "volume", 0.5, nullptr);
+    GstElement* convert = gst_element_factory_make("audioconvert", nullptr);
+    gst_bin_add_many(GST_BIN(player_), source, convert, bin.bin(), nullptr);
+    ASSERT_TRUE(gst_element_link_many(source, convert, bin.bin(), nullptr));
+    ASSERT_EQ(testing::startPlaying(player_, 5s), "");
+  }
+
+  // Waits for a change to pass the sink's latency, then measures 0.3 s.
+  std::pair<double, double> listen() {
+    std::this_thread::sleep_for(400ms);
+    meter_.reset();
+    EXPECT_TRUE(meter_.waitForFrames(14400, 5s));
+    return {meter_.rms(0), meter_.rms(1)};
+  }
+
+  NullSink sink_;
+  LevelMeter meter_;
+  GstElement* player_ = nullptr;
+};
+
+TEST_F(HeardLevels, FollowEachVolumeAndChannelChange) {
+  std::string error;
+  auto bin = AudioSink::create(error);
+  ASSERT_NE(bin, nullptr) << error;
+  play(*bin);
+  const auto [left0, right0] = listen();
+  ASSERT_GT(left0, 0.2) << "the tone is not heard on the left";
+  ASSERT_GT(right0, 0.2) << "the tone is not heard on the right";
+
+  for (const Change& c : kChanges) {
+    SCOPED_TRACE(c.what);
+    // Changed from another thread than the one that built the bin, while it plays.
+    std::thread([&] {
+      if (c.kind == Change::kVolume) {
+        bin->setVolume(c.channel, c.value);
+      } else {
+        bin->setOn(c.channel, c.value != 0);
+      }
+    }).join();
+    const auto [left, right] = listen();
+    EXPECT_NEAR(left, c.left * left0, 0.05 * left0);
+    EXPECT_NEAR(right, c.right * right0, 0.05 * right0);
+  }
+}
+
+}  // namespace
+}  // namespace cinelark::mci::audio
