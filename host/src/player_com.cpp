@@ -1,0 +1,160 @@
+// The Player that goes through the component model: CreateObject, Invoke by member ID,
+// and an event sink on the control's connection point.
+#include <QWidget>
+#include <array>
+#include <vector>
+
+#include "cinelark/com.h"
+#include "cinelark/video_player_ids.h"
+#include "player.h"
+
+namespace cinelark::host {
+
+namespace {
+
+namespace c = cinelark::com;
+
+// The event interface `__cVideoPlayer` of "Cinelark.cVideoPlayer". The control's IDs
+// header has no IIDs, and the host must not include the control's class header.
+constexpr c::Guid kEventIid = c::Guid::Parse("{45842527-E63D-4464-9039-A4F03BC68DBE}").value();
+
+// The run-time error a failed call stands for, where the component model itself
+// refused it (the member's own errors come with their number).
+struct FailureRow {
+  c::Result result;
+  std::int32_t number;
+};
+constexpr std::array kFailures{
+    FailureRow{c::Result::kTypeMismatch, 13},     FailureRow{c::Result::kOverflow, 6},
+    FailureRow{c::Result::kMemberNotFound, 438},  FailureRow{c::Result::kParameterNotOptional, 449},
+    FailureRow{c::Result::kBadParameterCount, 450},
+};
+constexpr std::int32_t kAutomationError = 440;
+constexpr std::int32_t kCannotCreateObject = 429;
+
+QString fromUtf16(const std::u16string& text) {
+  return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+std::u16string toUtf16(const QString& text) {
+  return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
+}
+
+MemberError failure(c::Result result, const c::ExceptionInfo& exception) {
+  if (result == c::Result::kExceptionOccurred) {
+    return {exception.number, fromUtf16(exception.description)};
+  }
+  std::int32_t number = kAutomationError;
+  for (const FailureRow& row : kFailures) {
+    if (row.result == result) number = row.number;
+  }
+  return {number, QString::fromStdString(c::DescribeResult(result))};
+}
+
+c::Variant toVariant(const Argument& arg) {
+  if (const auto* number = std::get_if<std::int32_t>(&arg)) return c::Variant::FromLong(*number);
+  if (const auto* flag = std::get_if<bool>(&arg)) return c::Variant::FromBool(*flag);
+  return c::Variant::FromString(toUtf16(std::get<QString>(arg)));
+}
+
+// Long and Boolean as int, Double as double, String as QString; Empty as an invalid one.
+QVariant toQVariant(const c::Variant& value) {
+  switch (value.type()) {
+    case c::VariantType::kLong:
+    case c::VariantType::kBoolean:
+    case c::VariantType::kLongRef: {
+      std::int32_t number = 0;
+      (void)value.ToLong(&number);
+      return number;
+    }
+    case c::VariantType::kDouble: {
+      double number = 0;
+      (void)value.ToDouble(&number);
+      return number;
+    }
+    case c::VariantType::kString:
+    case c::VariantType::kStringRef: {
+      std::u16string text;
+      (void)value.ToString(&text);
+      return fromUtf16(text);
+    }
+    case c::VariantType::kEmpty:
+    case c::VariantType::kOmitted:
+      break;
+  }
+  return {};
+}
+
+class ComPlayer final : public Player {
+ public:
+  ComPlayer(c::ComPtr<c::IDispatch> object, QWidget* widget)
+      : object_(std::move(object)), widget_(widget) {}
+
+  ~ComPlayer() override {
+    // The sink is released before the object, so no cycle keeps either alive.
+    if (cookie_ != 0) (void)c::Unadvise(object_.get(), kEventIid, cookie_);
+  }
+
+  QWidget* widget() const override { return widget_; }
+
+  QVariant call(std::int32_t member, const QList<Argument>& args) override {
+    std::vector<c::Variant> values;
+    values.reserve(static_cast<std::size_t>(args.size()));
+    for (const Argument& arg : args) values.push_back(toVariant(arg));
+    return invoke(member, values);
+  }
+
+  QString checkError(std::int32_t code) override {
+    std::int32_t lErr = code;
+    const std::array values{c::Variant::RefLong(&lErr)};
+    return invoke(member_id::CheckError, values).toString();
+  }
+
+  void onEvent(EventHandler handler) override {
+    auto sink = c::MakeObject<c::FunctionSink>(
+        [handler = std::move(handler)](c::MemberId event, std::span<const c::Variant> args) {
+          QVariantList values;
+          for (const c::Variant& arg : args) values.append(toQVariant(arg));
+          handler(event, values);
+          return c::Result::kOk;
+        });
+    if (cookie_ != 0) (void)c::Unadvise(object_.get(), kEventIid, cookie_);
+    cookie_ = 0;
+    const c::Result result = c::Advise(object_.get(), kEventIid, sink.get(), &cookie_);
+    if (c::Failed(result)) throw failure(result, {});
+  }
+
+ private:
+  QVariant invoke(std::int32_t member, std::span<const c::Variant> values) {
+    c::Variant result;
+    c::ExceptionInfo exception;
+    const c::Result code =
+        object_->Invoke(member, c::InvokeKind::kMethod, values, &result, &exception);
+    if (c::Failed(code)) throw failure(code, exception);
+    return toQVariant(result);
+  }
+
+  c::ComPtr<c::IDispatch> object_;
+  QWidget* widget_;
+  c::Cookie cookie_ = 0;
+};
+
+MemberError cannotCreate(const QString& progId, const QString& why) {
+  return {kCannotCreateObject,
+          QStringLiteral("Cannot create the control \"%1\": %2").arg(progId, why)};
+}
+
+}  // namespace
+
+std::unique_ptr<Player> Player::create(const QString& progId) {
+  c::Result result = c::Result::kOk;
+  c::ComPtr<c::IDispatch> object = c::CreateObject(progId.toStdString(), &result);
+  if (!object) throw cannotCreate(progId, QString::fromStdString(c::LastErrorText()));
+  auto windowed = object.As<c::IWindowedControl>();
+  void* widget = nullptr;
+  if (!windowed || c::Failed(windowed->GetWidget(&widget)) || widget == nullptr) {
+    throw cannotCreate(progId, QStringLiteral("it is not a windowed control."));
+  }
+  return std::make_unique<ComPlayer>(std::move(object), static_cast<QWidget*>(widget));
+}
+
+}  // namespace cinelark::host
