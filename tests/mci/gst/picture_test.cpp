@@ -3,6 +3,9 @@
 // window placement and full screen.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "device_fixture.h"
 #include "x_probe.h"
 
@@ -70,8 +73,12 @@ TEST_P(FramesTest, StepsAreWholeFramesInMilliseconds) {
   ASSERT_EQ(device->seekTo(1010), err::kOk);
   EXPECT_EQ(shown(host, 25), 25) << "1010 ms lies in frame 25";
   ASSERT_EQ(device->step(2), err::kOk);
-  EXPECT_EQ(device->position(), 1080);
+  // Frame 27 starts 1080 ms after the first frame (WebM's first is a few ms in).
+  EXPECT_GE(device->position(), 1080);
+  EXPECT_LT(device->position(), 1090);
   EXPECT_EQ(shown(host, 27), 27);
+  ASSERT_EQ(device->setTimeFormat(TimeFormat::Frames), err::kOk);
+  EXPECT_EQ(device->position(), 27);
 }
 
 TEST_P(FramesTest, PauseShowsTheFrameItReports) {
@@ -202,6 +209,7 @@ TEST_F(PictureTest, FullScreenIsLeftByEscapeWhichStopsPlayback) {
     const auto g = full ? x.geometry(*full) : std::nullopt;
     return g && g->viewable && g->width == 1920 && *full != host;
   }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   x.sendEscape(*full);
   EXPECT_TRUE(eventually([&] { return device->mode() == Mode::Stopped; }, 3000));
   EXPECT_FALSE(eventually([&] { return x.geometry(*full).has_value() && x.geometry(*full)->viewable; }, 200))

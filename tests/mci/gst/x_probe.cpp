@@ -39,8 +39,13 @@ double luma(XImage* image, int x, int y) {
 
 }  // namespace
 
+// Windows come and go under the probe (the device destroys its own): a request on a
+// vanished window is an answer, not a reason to end the test program.
+int ignoreError(Display*, XErrorEvent*) { return 0; }
+
 XProbe::XProbe() {
   if (std::getenv("DISPLAY")) display_ = XOpenDisplay(nullptr);
+  if (display_) XSetErrorHandler(&ignoreError);
 }
 
 XProbe::~XProbe() {
@@ -120,6 +125,7 @@ std::optional<std::uint64_t> XProbe::firstChild(std::uint64_t parentId) {
 
 std::optional<XProbe::Geometry> XProbe::geometry(std::uint64_t xid) {
   XWindowAttributes attributes{};
+  XSync(display_, False);
   if (!XGetWindowAttributes(display_, asWindow(xid), &attributes)) return std::nullopt;
   return Geometry{attributes.x, attributes.y, attributes.width, attributes.height,
                   attributes.map_state == IsViewable};

@@ -113,8 +113,8 @@ Code MpegVideoDevice::play(std::optional<std::int64_t> from, std::optional<std::
   GstClockTime endAt = d.end();
   if (to && (!bounded || *to < length)) {
     endAt = d.fromUnits(*to);
-    // Stop positions are exclusive: in frames the `to` frame itself is shown.
-    stop = d.format == TimeFormat::Frames ? endAt + 1 : endAt;
+    // Stop positions are exclusive; the frame at `to` is shown, as the position says.
+    stop = endAt + 1;
   }
   if (fullscreen && d.facts && d.video->displayed()) {
     if (const Code code = d.video->enterFullScreen(); code != err::kOk) return code;
