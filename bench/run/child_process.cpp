@@ -18,6 +18,7 @@ namespace cinelark::bench {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+constexpr size_t kOutputCap = 64 << 10;
 
 double secondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
@@ -115,6 +116,8 @@ bool watchOutput(const RunSpec& spec, int fd, pid_t pid, Clock::time_point start
     }
     const ssize_t n = ::read(fd, buffer.data(), buffer.size());
     if (n <= 0) return true;
+    if (result.output.size() < kOutputCap)
+      result.output.append(buffer.data(), static_cast<size_t>(n));
     if (watcher.feed(buffer.data(), static_cast<size_t>(n))) {
       result.markerMs = secondsSince(start) * 1000.0;
       if (spec.stopAtMarker) {

@@ -30,6 +30,7 @@ struct RunResult {
   double cpuSeconds = 0;  // user + system
   double peakRssMegabytes = 0;
   std::string lastLine;  // the last line of output, for diagnostics
+  std::string output;    // everything it printed, cut at 64 kB
 };
 
 RunResult runOnce(const RunSpec& spec);

@@ -1,0 +1,98 @@
+// Every bad file gets a code with a clear text within a few seconds, leaves nothing open,
+// and the next good open works.
+#include "support/bad_media.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "support/service_calls.h"
+
+namespace cinelark::reliability {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr std::int32_t kInvalidFile = 296;
+constexpr std::int32_t kFileNotFound = 275;
+constexpr std::int32_t kInvalidDeviceName = 263;
+const auto kOpenBound = 5s * kSlowdown;
+
+class BadMediaOpen : public ::testing::TestWithParam<BadMediaCase> {
+ protected:
+  void SetUp() override {
+    std::string dir = (fs::temp_directory_path() / "cinelark-bad-media-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(dir.data()), nullptr);
+    dir_ = dir;
+    file_ = dir_ / ("case" + GetParam().extension);
+    GetParam().make(file_);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    if (fs::exists(file_, ignored)) fs::permissions(file_, fs::perms::owner_all, ignored);
+    fs::remove_all(dir_, ignored);
+  }
+
+  fs::path dir_, file_;
+};
+
+void expectCode(Expect expect, const Result& r) {
+  switch (expect) {
+    case Expect::Invalid:
+      EXPECT_EQ(r.code, kInvalidFile) << describe(r);
+      break;
+    case Expect::NotFound:
+      EXPECT_EQ(r.code, kFileNotFound) << describe(r);
+      break;
+    case Expect::Fails:
+      EXPECT_NE(r.code, 0);
+      break;
+    case Expect::Opens:
+      EXPECT_EQ(r.code, 0) << describe(r);
+      break;
+    case Expect::Either:
+      break;
+  }
+}
+
+// A file that opened must also play, answer and close.
+void playBriefly(const std::string& alias) {
+  EXPECT_EQ(send("play " + alias).code, 0);
+  std::this_thread::sleep_for(150ms);
+  const Result mode = send("status " + alias + " mode");
+  EXPECT_EQ(mode.code, 0) << describe(mode);
+  EXPECT_EQ(send("status " + alias + " length").code, 0);
+  EXPECT_EQ(send("close " + alias).code, 0);
+}
+
+TEST_P(BadMediaOpen, GivesAClearCodeQuicklyAndTheNextGoodOpenWorks) {
+  if (GetParam().meaninglessAsRoot && ::geteuid() == 0) {
+    GTEST_SKIP() << "running as root, which reads a file whatever its mode bits";
+  }
+  const Result r = send("open " + quoted(file_.string()) + " type mpegvideo alias bad");
+  EXPECT_LT(r.took, kOpenBound) << "open took " << r.took.count() << " ms";
+  expectCode(GetParam().expect, r);
+  if (r.code == 0) {
+    playBriefly("bad");
+  } else {
+    EXPECT_FALSE(errorText(r.code).empty()) << "code " << r.code << " has no text";
+    EXPECT_EQ(send("status bad mode").code, kInvalidDeviceName) << "a failed open left a device";
+  }
+
+  const Result good =
+      send("open " + quoted(mediaFile("clip320.mp4")) + " type mpegvideo alias good");
+  ASSERT_EQ(good.code, 0) << describe(good);
+  EXPECT_LT(good.took, kOpenBound);
+  EXPECT_EQ(send("status good mode").reply, "stopped");
+  EXPECT_EQ(send("close good").code, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, BadMediaOpen, ::testing::ValuesIn(badMediaCases()),
+                         [](const auto& row) { return row.param.name; });
+
+}  // namespace
+}  // namespace cinelark::reliability

@@ -1,0 +1,41 @@
+// Ending a process while the service plays: returning from main, exit() with a child
+// window inside a window of the host's, and unloading the library while a pipeline
+// runs. Each runs in its own process; it must end normally with no crash and no X error.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "child_process.h"
+#include "support/service_calls.h"
+
+namespace cinelark::reliability {
+namespace {
+
+struct Scenario {
+  const char* name;
+  const char* argument;
+};
+
+class ProcessEnd : public ::testing::TestWithParam<Scenario> {};
+
+TEST_P(ProcessEnd, EndsCleanlyWithoutXErrors) {
+  bench::RunSpec spec;
+  spec.argv = {CINELARK_LIFECYCLE_HELPER, GetParam().argument, mediaFile("clip320.webm")};
+  spec.timeout = std::chrono::seconds(20 * kSlowdown);
+  const bench::RunResult r = bench::runOnce(spec);
+  EXPECT_TRUE(r.ok) << r.failure << "\n" << r.output;
+  for (const char* sign : {"X Error", "BadWindow", "BadDrawable", "BadMatch", "X IO error",
+                           "XIO:", "AddressSanitizer", "runtime error"}) {
+    EXPECT_EQ(r.output.find(sign), std::string::npos) << sign << " in:\n" << r.output;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenarios, ProcessEnd,
+    ::testing::Values(Scenario{"ReturnFromMainWhilePlaying", "exit-while-playing"},
+                      Scenario{"ExitWhilePlayingInAHostWindow", "exit-while-playing-in-child"},
+                      Scenario{"UnloadTheLibraryWhilePlaying", "unload-while-playing"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+}  // namespace
+}  // namespace cinelark::reliability

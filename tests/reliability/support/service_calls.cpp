@@ -1,0 +1,51 @@
+#include "service_calls.h"
+
+#include <cinelark/mci.h>
+
+#include <cstdlib>
+#include <fstream>
+
+namespace cinelark::reliability {
+
+Result send(const std::string& command) {
+  char reply[128] = "";
+  const auto start = std::chrono::steady_clock::now();
+  Result r;
+  r.code = mciSendStringA(command.c_str(), reply, sizeof reply, 0);
+  r.took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                 start);
+  if (r.code == 0) r.reply = reply;
+  return r;
+}
+
+std::string errorText(std::int32_t code) {
+  char text[256] = "";
+  return mciGetErrorStringA(code, text, sizeof text) == 1 ? std::string(text) : std::string();
+}
+
+std::string describe(const Result& result) {
+  return std::to_string(result.code) + " (" + errorText(result.code) + ")";
+}
+
+std::string mediaFile(const std::string& name) {
+  const char* dir = std::getenv("CINELARK_TEST_MEDIA");
+  return std::string(dir ? dir : CINELARK_TEST_MEDIA_DIR) + "/" + name;
+}
+
+std::string quoted(const std::string& path) { return "\"" + path + "\""; }
+
+long residentKilobytes() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  while (status >> key) {
+    if (key == "VmRSS:") {
+      long kb = 0;
+      status >> kb;
+      return kb;
+    }
+    status.ignore(1 << 16, '\n');
+  }
+  return -1;
+}
+
+}  // namespace cinelark::reliability

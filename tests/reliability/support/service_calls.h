@@ -1,0 +1,43 @@
+// Small helpers over the service's two C entry points for the reliability tests.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+namespace cinelark::reliability {
+
+struct Result {
+  std::int32_t code = 0;
+  std::string reply;  // the reply on success
+  std::chrono::milliseconds took{0};
+};
+
+// Sends one command with the classic 128-byte reply area.
+Result send(const std::string& command);
+// The service's message for `code`; empty when it does not know the code.
+std::string errorText(std::int32_t code);
+// Text for assertion messages: "CODE (message)".
+std::string describe(const Result& result);
+
+// A file of the generated test media ($CINELARK_TEST_MEDIA).
+std::string mediaFile(const std::string& name);
+// A file name in double quotes, as commands take it.
+std::string quoted(const std::string& path);
+// The resident size of this process in kilobytes (from /proc/self/status).
+long residentKilobytes();
+
+}  // namespace cinelark::reliability
+
+namespace cinelark::reliability {
+
+// Time bounds stretch under the sanitizers, which slow every call down several times.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr int kSlowdown = 3;
+inline constexpr bool kSanitized = true;
+#else
+inline constexpr int kSlowdown = 1;
+inline constexpr bool kSanitized = false;
+#endif
+
+}  // namespace cinelark::reliability
