@@ -8,84 +8,17 @@
 #include <chrono>
 #include <thread>
 
-#include "x_client.h"
+#include "window_fixture.h"
 
 namespace cinelark::mci::x11 {
-
-void PrintTo(const Rect& r, std::ostream* os) {
-  *os << r.x << ' ' << r.y << ' ' << r.width << ' ' << r.height;
-}
 
 namespace {
 
 using namespace std::chrono_literals;
-using testing::XClient;
-
-enum class Op { kHide, kShow, kMinimize, kRestore };
-struct StateStep {
-  Op op;
-  MapState expected;
-  bool minimized;
-};
-
-template <typename Row>
-std::string rowName(const ::testing::TestParamInfo<Row>& row) {
-  return row.param.name;
-}
-
-class VideoWindowTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!displayAvailable() || !host_.ok()) GTEST_SKIP() << "no X display";
-  }
-
-  Rect geometryOf(const Window& w) {
-    Rect r;
-    EXPECT_EQ(w.geometry(r), Error::kNone);
-    return r;
-  }
-  MapState mapStateOf(const Window& w) {
-    MapState s = MapState::kUnmapped;
-    EXPECT_EQ(w.mapState(s), Error::kNone);
-    return s;
-  }
-  // Waits up to two seconds for the next input event of `w`.
-  static std::optional<InputEvent> nextInput(Window& w) {
-    for (auto end = std::chrono::steady_clock::now() + 2s; std::chrono::steady_clock::now() < end;
-         std::this_thread::sleep_for(5ms)) {
-      if (auto event = w.takeInput()) return event;
-    }
-    return std::nullopt;
-  }
-
-  // Runs one sequence of state changes, checking the map state after each.
-  void runStates(Window& w, const std::vector<StateStep>& steps) {
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-      const StateStep& step = steps[i];
-      Error error = Error::kFailed;
-      switch (step.op) {
-        case Op::kHide:
-          error = w.hide();
-          break;
-        case Op::kShow:
-          error = w.show();
-          break;
-        case Op::kMinimize:
-          error = w.minimize();
-          break;
-        case Op::kRestore:
-          error = w.restore();
-          break;
-      }
-      SCOPED_TRACE("step " + std::to_string(i));
-      EXPECT_EQ(error, Error::kNone);
-      EXPECT_EQ(mapStateOf(w), step.expected);
-      EXPECT_EQ(w.minimized(), step.minimized);
-    }
-  }
-
-  XClient host_;
-};
+using testing::Op;
+using testing::rowName;
+using testing::StateStep;
+using testing::VideoWindowTest;
 
 TEST_F(VideoWindowTest, ChildIsCreatedInsideTheParentAtOriginWithItsSize) {
   const xcb_window_t parent = host_.createWindow(50, 60, 400, 300);
@@ -305,98 +238,6 @@ TEST_F(VideoWindowTest, ForeignWindowGeometryAndNonWindows) {
   EXPECT_EQ(windowGeometry(host, r), Error::kBadWindow);
   EXPECT_EQ(windowGeometry(0, r), Error::kBadWindow);
   EXPECT_EQ(windowGeometry(1ull << 40, r), Error::kBadWindow);
-}
-
-class FullScreenTest : public VideoWindowTest {
- protected:
-  void SetUp() override {
-    VideoWindowTest::SetUp();
-    if (IsSkipped()) return;
-    ASSERT_EQ(screenSize(screen_), Error::kNone);
-    // Something of the host's on screen first: the full-screen window must cover it.
-    other_ = host_.createWindow(0, 0, 500, 400);
-  }
-  void TearDown() override {
-    if (other_) host_.destroyWindow(other_);
-  }
-  Size screen_;
-  xcb_window_t other_ = XCB_WINDOW_NONE;
-};
-
-TEST_F(FullScreenTest, CoversTheScreenAboveOtherWindowsAndTakesFocus) {
-  std::unique_ptr<Window> w;
-  ASSERT_EQ(Window::createFullScreen(nullptr, w), Error::kNone);
-  const auto id = static_cast<xcb_window_t>(w->id());
-  EXPECT_EQ(geometryOf(*w), (Rect{0, 0, screen_.width, screen_.height}));
-  EXPECT_EQ(mapStateOf(*w), MapState::kViewable);
-  const auto right = static_cast<std::int16_t>(screen_.width - 1);
-  const auto bottom = static_cast<std::int16_t>(screen_.height - 1);
-  for (auto [x, y] : {std::pair<std::int16_t, std::int16_t>{0, 0},
-                      {right, 0},
-                      {0, bottom},
-                      {right, bottom},
-                      {10, 10}}) {
-    EXPECT_EQ(host_.topmostAt(x, y), id) << x << "," << y;
-  }
-  EXPECT_EQ(host_.focus(), id);
-  w.reset();
-  EXPECT_EQ(host_.topmostAt(10, 10), other_);
-}
-
-TEST_F(FullScreenTest, ReportsEscapeAndClicksButNotOtherKeys) {
-  std::unique_ptr<Window> w;
-  ASSERT_EQ(Window::createFullScreen(nullptr, w), Error::kNone);
-  EXPECT_EQ(w->takeInput(), std::nullopt);
-  host_.pressKeyOnFocus(false);
-  host_.pressKeyOnFocus(true);
-  EXPECT_EQ(nextInput(*w), InputEvent::kEscapeKey) << "the letter was not reported first";
-  host_.clickUnderPointer();
-  EXPECT_EQ(nextInput(*w), InputEvent::kButtonClick);
-  std::this_thread::sleep_for(50ms);
-  EXPECT_EQ(w->takeInput(), std::nullopt);
-}
-
-TEST_F(FullScreenTest, HandlerRunsOnTheEventThread) {
-  std::atomic<int> calls{0};
-  std::atomic<bool> other_thread{false};
-  const auto test_thread = std::this_thread::get_id();
-  std::unique_ptr<Window> w;
-  ASSERT_EQ(Window::createFullScreen(
-                [&](InputEvent e) {
-                  other_thread = std::this_thread::get_id() != test_thread;
-                  if (e == InputEvent::kButtonClick) ++calls;
-                },
-                w),
-            Error::kNone);
-  host_.clickUnderPointer();
-  EXPECT_EQ(nextInput(*w), InputEvent::kButtonClick);  // queued as well
-  for (int i = 0; i < 400 && calls.load() == 0; ++i) std::this_thread::sleep_for(5ms);
-  EXPECT_EQ(calls.load(), 1);
-  EXPECT_TRUE(other_thread.load());
-}
-
-// Each full-screen window starts and stops the event thread; destroying one while input
-// arrives must neither hang nor call a handler of a destroyed window.
-TEST_F(FullScreenTest, RepeatedCreateAndDestroyWhileClicking) {
-  for (int i = 0; i < 20; ++i) {
-    auto alive = std::make_shared<std::atomic<bool>>(true);
-    std::unique_ptr<Window> w;
-    ASSERT_EQ(Window::createFullScreen([alive](InputEvent) { EXPECT_TRUE(alive->load()); }, w),
-              Error::kNone);
-    host_.clickUnderPointer();
-    w.reset();
-    alive->store(false);
-  }
-}
-
-TEST_F(FullScreenTest, HideAndShowAgain) {
-  std::unique_ptr<Window> w;
-  ASSERT_EQ(Window::createFullScreen(nullptr, w), Error::kNone);
-  ASSERT_EQ(w->hide(), Error::kNone);
-  EXPECT_EQ(mapStateOf(*w), MapState::kUnmapped);
-  EXPECT_EQ(host_.topmostAt(10, 10), other_);
-  ASSERT_EQ(w->show(), Error::kNone);
-  EXPECT_EQ(host_.topmostAt(10, 10), static_cast<xcb_window_t>(w->id()));
 }
 
 TEST(VideoWindowErrors, DescribeNamesEveryError) {
