@@ -1,0 +1,101 @@
+// The mpegvideo device's volume and channel commands, heard: the generated stereo file
+// (440 Hz left, 1000 Hz right) plays into a null sink of the test's own whose monitor is
+// measured per channel after each command.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "level_meter.h"
+#include "mpegvideo_device.h"
+#include "null_sink.h"
+
+namespace cinelark::mci {
+namespace {
+
+using namespace std::chrono_literals;
+using audio::testing::LevelMeter;
+using audio::testing::NullSink;
+
+struct Command {
+  const char* what;  // the command string it stands for
+  enum { kVolume, kAudio } kind;
+  Channel channel;
+  std::int32_t value;  // volume, or 0/1 for off/on
+  double left, right;  // gains heard afterwards, relative to the start
+};
+
+void PrintTo(const Command& c, std::ostream* os) { *os << c.what; }
+
+// Each sequence builds on its rows before; two sequences so each fits the 5 s file.
+const Command kVolumeCommands[] = {
+    {"setaudio movie volume to 500", Command::kVolume, Channel::All, 500, 0.5, 0.5},
+    {"setaudio movie left volume to 200", Command::kVolume, Channel::Left, 200, 0.1, 0.5},
+    {"setaudio movie volume to 1000", Command::kVolume, Channel::All, 1000, 0.2, 1.0},
+    {"setaudio movie right volume to 0", Command::kVolume, Channel::Right, 0, 0.2, 0.0},
+};
+const Command kAudioCommands[] = {
+    {"set movie audio left off", Command::kAudio, Channel::Left, 0, 0.0, 1.0},
+    {"set movie audio right off", Command::kAudio, Channel::Right, 0, 0.0, 0.0},
+    {"set movie audio all on", Command::kAudio, Channel::All, 1, 1.0, 1.0},
+    {"set movie audio all off", Command::kAudio, Channel::All, 0, 0.0, 0.0},
+    {"set movie audio right on", Command::kAudio, Channel::Right, 1, 0.0, 1.0},
+};
+
+class DeviceAudio : public ::testing::TestWithParam<std::vector<Command>> {
+ protected:
+  void SetUp() override {
+    const char* dir = std::getenv("CINELARK_TEST_MEDIA");
+    file_ = std::string(dir ? dir : "") + "/audio.ogg";
+    if (!dir) GTEST_SKIP() << "generated media missing";
+    if (!sink_.ok()) GTEST_SKIP() << "no sound server (PULSE_SERVER) to listen to";
+    gst_init(nullptr, nullptr);
+    ASSERT_EQ(sink_.record(meter_), "");
+    ASSERT_TRUE(meter_.waitForFrames(4800, 5s)) << "the recorder hears nothing";
+  }
+
+  // Waits for the command to pass the sink's latency, then measures 0.15 s.
+  std::pair<double, double> listen() {
+    std::this_thread::sleep_for(300ms);
+    meter_.reset();
+    EXPECT_TRUE(meter_.waitForFrames(7200, 5s));
+    return {meter_.rms(0), meter_.rms(1)};
+  }
+
+  std::string file_;
+  NullSink sink_;
+  LevelMeter meter_;
+};
+
+Code send(MpegVideoDevice& device, const Command& c) {
+  return c.kind == Command::kVolume ? device.setVolume(c.channel, c.value)
+                                    : device.setAudio(c.channel, c.value != 0);
+}
+
+TEST_P(DeviceAudio, EachCommandIsHeard) {
+  std::unique_ptr<MpegVideoDevice> device;
+  ASSERT_EQ(MpegVideoDevice::open(file_, {}, device), err::kOk);
+  ASSERT_EQ(device->play(std::nullopt, std::nullopt, false, false), err::kOk);
+  const auto [left0, right0] = listen();
+  ASSERT_GT(left0, 0.05) << "the left tone is not heard";
+  ASSERT_GT(right0, 0.05) << "the right tone is not heard";
+  for (const Command& c : GetParam()) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(send(*device, c), err::kOk);
+    const auto [left, right] = listen();
+    EXPECT_NEAR(left, c.left * left0, 0.06 * left0);
+    EXPECT_NEAR(right, c.right * right0, 0.06 * right0);
+    EXPECT_EQ(device->audioOn(), c.left > 0 || c.right > 0 || c.kind == Command::kVolume);
+  }
+  EXPECT_EQ(device->mode(), Mode::Playing) << "the sequence must fit the 5 s file";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, DeviceAudio,
+    ::testing::Values(std::vector<Command>(std::begin(kVolumeCommands), std::end(kVolumeCommands)),
+                      std::vector<Command>(std::begin(kAudioCommands), std::end(kAudioCommands))),
+    [](const auto& row) {
+      return row.index == 0 ? std::string("Volumes") : std::string("ChannelSwitches");
+    });
+
+}  // namespace
+}  // namespace cinelark::mci
