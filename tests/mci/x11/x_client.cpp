@@ -76,6 +76,13 @@ bool XClient::exists(xcb_window_t w) {
   return reply != nullptr;
 }
 
+x11::MapState XClient::mapState(xcb_window_t w) {
+  auto reply = own(xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, w), nullptr));
+  if (!reply || reply->map_state == XCB_MAP_STATE_UNMAPPED) return x11::MapState::kUnmapped;
+  return reply->map_state == XCB_MAP_STATE_VIEWABLE ? x11::MapState::kViewable
+                                                    : x11::MapState::kUnviewable;
+}
+
 xcb_window_t XClient::topmostAt(std::int16_t x, std::int16_t y) {
   auto reply = own(xcb_translate_coordinates_reply(
       c_, xcb_translate_coordinates(c_, root(), root(), x, y), nullptr));

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "video_window.h"
+
 namespace cinelark::mci::x11::testing {
 
 class XClient {
@@ -30,6 +32,8 @@ class XClient {
   xcb_window_t parentOf(xcb_window_t w);  // XCB_WINDOW_NONE when it does not exist
   std::vector<xcb_window_t> childrenOf(xcb_window_t w);
   bool exists(xcb_window_t w);
+  // As the server reports it; unmapped when the window does not exist.
+  x11::MapState mapState(xcb_window_t w);
   // The topmost mapped child of the root that contains root point (x, y).
   xcb_window_t topmostAt(std::int16_t x, std::int16_t y);
 

@@ -40,8 +40,11 @@ const xcb_screen_t* screenOf(xcb_connection_t* c, int number) {
 
 Connection* Connection::get() {
   static Connection* const instance = []() -> Connection* {
+    // An empty DISPLAY means none, as for Xlib (XCB would otherwise try display 0).
+    const char* name = std::getenv("DISPLAY");
+    if (!name || !*name) return nullptr;
     int number = 0;
-    xcb_connection_t* c = xcb_connect(nullptr, &number);
+    xcb_connection_t* c = xcb_connect(name, &number);
     const xcb_screen_t* screen = xcb_connection_has_error(c) ? nullptr : screenOf(c, number);
     if (!screen) {
       xcb_disconnect(c);

@@ -26,8 +26,8 @@ using EventListener = std::function<void(const xcb_generic_event_t&)>;
 
 class Connection {
  public:
-  // The shared connection, or nullptr when no display can be opened. A failure is
-  // remembered: later calls do not try again.
+  // The shared connection to $DISPLAY, or nullptr when it is unset, empty or cannot be
+  // opened. A failure is remembered: later calls do not try again.
   static Connection* get();
 
   xcb_connection_t* xcb() const { return c_; }
