@@ -12,3 +12,6 @@ target_include_directories(Cinelark PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
 target_link_libraries(Cinelark PRIVATE cinelark_control_core cinelark-com Qt6::Widgets)
 # The library holds Qt classes and static objects that outlive any unload request.
 target_link_options(Cinelark PRIVATE -Wl,-z,nodelete)
+# Only $ORIGIN in the run path: the service is found beside the library or through the
+# loader's own search order, never through a build folder.
+set_target_properties(Cinelark PROPERTIES BUILD_RPATH_USE_ORIGIN ON)

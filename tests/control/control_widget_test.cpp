@@ -1,0 +1,129 @@
+// The control's widget: design size, the surface following the control's size, the
+// native surface window, and the widget's lifetime against the object's.
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+
+#include "test_host.h"
+
+namespace cinelark::testing {
+namespace {
+
+using com::Result;
+using com::Variant;
+
+::testing::Environment* const kHost = ::testing::AddGlobalTestEnvironment(new HostEnvironment);
+
+QWidget* Surface(QWidget* widget) {
+  return widget->findChild<QWidget*>(QStringLiteral("pPictureBox"));
+}
+
+TEST_F(ControlTest, StartsAtTheDesignSizeWithABlackNativeSurface) {
+  QWidget* widget = Widget();
+  ASSERT_NE(widget, nullptr);
+  const double twips_x = 1440.0 / widget->logicalDpiX();
+  const double twips_y = 1440.0 / widget->logicalDpiY();
+  EXPECT_EQ(widget->width(), static_cast<int>(std::nearbyint(5850 / twips_x)));
+  EXPECT_EQ(widget->height(), static_cast<int>(std::nearbyint(3555 / twips_y)));
+  QWidget* surface = Surface(widget);
+  ASSERT_NE(surface, nullptr);
+  EXPECT_EQ(surface->parentWidget(), widget);
+  EXPECT_EQ(widget->findChildren<QWidget*>().size(), 1);
+  EXPECT_EQ(surface->pos(), QPoint(0, 0));
+  EXPECT_TRUE(surface->testAttribute(Qt::WA_NativeWindow));
+  EXPECT_EQ(surface->palette().color(QPalette::Window), QColor(Qt::black));
+  EXPECT_TRUE(surface->autoFillBackground());
+}
+
+struct Size {
+  int width;
+  int height;
+  friend void PrintTo(const Size& s, std::ostream* os) { *os << s.width << "x" << s.height; }
+};
+
+class SurfaceSizeTest : public ControlTest, public ::testing::WithParamInterface<Size> {};
+
+TEST_P(SurfaceSizeTest, SurfaceTakesTheControlsSize) {
+  QWidget* widget = Widget();
+  ASSERT_NE(widget, nullptr);
+  widget->show();
+  widget->resize(GetParam().width, GetParam().height);
+  QWidget* surface = Surface(widget);
+  EXPECT_EQ(surface->geometry(), QRect(QPoint(0, 0), widget->size()));
+  EXPECT_TRUE(Scripted::Commands().empty());
+  widget->hide();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SurfaceSizeTest,
+                         ::testing::Values(Size{390, 237}, Size{1, 1}, Size{640, 480},
+                                           Size{1920, 1080}, Size{353, 289}));
+
+TEST_F(ControlTest, SurfaceTakesTheSizeAtTheFirstShowToo) {
+  QWidget* widget = Widget();
+  widget->resize(300, 200);  // hidden: the resize reaches the widget when it is shown
+  widget->show();
+  EXPECT_EQ(Surface(widget)->size(), QSize(300, 200));
+  widget->hide();
+}
+
+TEST_F(ControlTest, HostsOtherWidgetsStayNonNative) {
+  QWidget window;
+  QPushButton button(QStringLiteral("Play"), &window);
+  Widget()->setParent(&window);
+  window.show();
+  CallLong(member_id::OpenMovieWindow, {Variant::FromString(u"a.mp4"), Variant::FromBoolean(0)});
+  EXPECT_NE(Surface(Widget())->internalWinId(), 0u);
+  EXPECT_FALSE(button.testAttribute(Qt::WA_NativeWindow));
+  EXPECT_EQ(button.internalWinId(), 0u);
+  Widget()->setParent(nullptr);
+}
+
+TEST_F(ControlTest, WidgetDeletedByItsParentFirstLeavesTheObjectUsable) {
+  QPointer<QWidget> widget;
+  {
+    QWidget parent;
+    widget = Widget();
+    widget->setParent(&parent);
+  }
+  EXPECT_TRUE(widget.isNull());
+  void* none = reinterpret_cast<void*>(1);
+  EXPECT_EQ(control.As<com::IWindowedControl>()->GetWidget(&none), Result::kFail);
+  EXPECT_EQ(none, nullptr);
+  EXPECT_EQ(com::CallMethod(control.get(), member_id::OpenMovieWindow,
+                            {Variant::FromString(u"a.mp4"), Variant::FromBoolean(0)}),
+            Result::kOk);
+  EXPECT_EQ(Scripted::Commands().back(),
+            "open \"a.mp4\" type mpegvideo alias movie parent 0 style child ");
+  (void)com::Unadvise(control.get(), __cVideoPlayer::kIid, cookie);
+  control.Reset();  // must not touch the deleted widget
+}
+
+TEST_F(ControlTest, ReleasingTheObjectDeletesItsWidget) {
+  QPointer<QWidget> widget = Widget();
+  QWidget parent;
+  widget->setParent(&parent);
+  (void)com::Unadvise(control.get(), __cVideoPlayer::kIid, cookie);
+  control.Reset();
+  EXPECT_TRUE(widget.isNull());
+  EXPECT_TRUE(parent.findChildren<QWidget*>().isEmpty());
+}
+
+TEST_F(ControlTest, ReparentingKeepsTheSurfaceHandleCurrent) {
+  QWidget first;
+  QWidget second;
+  QWidget* widget = Widget();
+  widget->setParent(&first);
+  first.show();
+  CallLong(member_id::OpenMovieWindow, {Variant::FromString(u"a"), Variant::FromBoolean(0)});
+  widget->setParent(&second);
+  second.show();
+  CallLong(member_id::OpenMovieWindow, {Variant::FromString(u"a"), Variant::FromBoolean(0)});
+  const auto handle =
+      static_cast<std::int32_t>(static_cast<std::uint32_t>(Surface(widget)->winId()));
+  EXPECT_EQ(Scripted::Commands().back(), "open \"a\" type mpegvideo alias movie parent " +
+                                             std::to_string(handle) + " style child ");
+  widget->setParent(nullptr);
+}
+
+}  // namespace
+}  // namespace cinelark::testing
