@@ -41,6 +41,20 @@ Result ConvertTo(ValueType type, const Variant& arg, Variant* out) {
   return r;
 }
 
+// A by-ref parameter gets the caller's own by-ref Variant, or else a converted copy of
+// the argument in `temp` (the caller's value then stays as it was).
+template <class T>
+Result BindByRef(const Variant& arg, T* callers, Result (Variant::*convert)(T*) const, T* temp,
+                 Variant (*make_ref)(T*), Variant* out) {
+  if (callers) {
+    *out = arg;
+    return Result::kOk;
+  }
+  const Result r = (arg.*convert)(temp);
+  *out = make_ref(temp);
+  return r;
+}
+
 [[noreturn]] void Misuse(std::size_t i, const char* what) {
   throw std::logic_error("argument " + std::to_string(i) + ": " + what);
 }
@@ -75,22 +89,12 @@ Result Args::PrepareOne(const ParamInfo& param, const Variant* arg, std::size_t 
     return Result::kOk;
   }
   if (param.by_ref && param.type == ValueType::kLong) {
-    if (arg->LongRefPointer()) {
-      values_[i] = *arg;
-      return Result::kOk;
-    }
-    const Result r = arg->ToLong(&long_temps_[i]);
-    values_[i] = Variant::RefLong(&long_temps_[i]);
-    return r;
+    return BindByRef(*arg, arg->LongRefPointer(), &Variant::ToLong, &long_temps_[i],
+                     &Variant::RefLong, &values_[i]);
   }
   if (param.by_ref && param.type == ValueType::kString) {
-    if (arg->StringRefPointer()) {
-      values_[i] = *arg;
-      return Result::kOk;
-    }
-    const Result r = arg->ToString(&string_temps_[i]);
-    values_[i] = Variant::RefString(&string_temps_[i]);
-    return r;
+    return BindByRef(*arg, arg->StringRefPointer(), &Variant::ToString, &string_temps_[i],
+                     &Variant::RefString, &values_[i]);
   }
   if (param.by_ref && param.type == ValueType::kVariant) {
     values_[i] = *arg;

@@ -50,6 +50,9 @@ Result GetFactory(const ClassEntry& entry, void* handle, ComPtr<IClassFactory>* 
   return Result::kOk;
 }
 
+// Finds the entry of `prog_id` and loads its library.
+Result LoadClassLibrary(std::string_view prog_id, ClassEntry* entry, void** handle);
+
 }  // namespace
 
 Result LoadServerLibrary(const std::string& library, void** handle) {
@@ -79,14 +82,19 @@ Result LoadServerLibrary(const std::string& library, void** handle) {
   return Result::kOk;
 }
 
+namespace {
+Result LoadClassLibrary(std::string_view prog_id, ClassEntry* entry, void** handle) {
+  const Result r = FindClassEntry(prog_id, entry);
+  return Failed(r) ? r : LoadServerLibrary(entry->library, handle);
+}
+}  // namespace
+
 Result CreateObject(std::string_view prog_id, IDispatch** object) {
   if (!object) return Result::kNullPointer;
   *object = nullptr;
   ClassEntry entry;
-  Result r = FindClassEntry(prog_id, &entry);
-  if (Failed(r)) return r;
   void* handle = nullptr;
-  r = LoadServerLibrary(entry.library, &handle);
+  Result r = LoadClassLibrary(prog_id, &entry, &handle);
   if (Failed(r)) return r;
   ComPtr<IClassFactory> factory;
   r = GetFactory(entry, handle, &factory);
@@ -120,10 +128,8 @@ Result GetClassResource(std::string_view prog_id, std::int32_t id, const void** 
   *data = nullptr;
   *size = 0;
   ClassEntry entry;
-  Result r = FindClassEntry(prog_id, &entry);
-  if (Failed(r)) return r;
   void* handle = nullptr;
-  r = LoadServerLibrary(entry.library, &handle);
+  Result r = LoadClassLibrary(prog_id, &entry, &handle);
   if (Failed(r)) return r;
   auto get = reinterpret_cast<GetResourceFunction>(Symbol(handle, kGetResourceSymbol));
   if (!get) return MissingExport(entry.library, kGetResourceSymbol);
