@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -20,6 +21,13 @@ inline std::string media(const std::string& name) {
 // 5 s at 25 fps: the clips' frame count and the length in milliseconds.
 inline constexpr std::int64_t kClipFrames = 125;
 inline constexpr std::int64_t kClipMs = 5000;
+
+// A file name as a test name: letters and digits kept, the rest as '_'.
+inline std::string testName(const std::string& file) {
+  std::string name;
+  for (char c : file) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return name;
+}
 
 inline std::unique_ptr<MpegVideoDevice> openOrFail(const std::string& name,
                                                    WindowSpec window = {}) {

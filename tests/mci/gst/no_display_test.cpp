@@ -1,6 +1,8 @@
-// Without an X display (this executable runs with DISPLAY naming no server) the video
+// Without an X display (this program sets DISPLAY to name no server) the video
 // still decodes and the clock runs; window commands answer with the no-window code.
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include "device_fixture.h"
 
@@ -8,6 +10,8 @@ namespace cinelark::mci::test {
 namespace {
 
 TEST(NoDisplay, VideoPlaysAndWindowCommandsSayNoWindow) {
+  // Before anything in this process opened a display: a display that does not exist.
+  ::setenv("DISPLAY", ":9999", 1);
   for (WindowSpec::Kind kind : {WindowSpec::Kind::Own, WindowSpec::Kind::Child, WindowSpec::Kind::Handle}) {
     auto device = openOrFail("clip320.mp4", {kind, 12345});
     ASSERT_TRUE(device);

@@ -18,6 +18,8 @@ class PictureTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!x.ok()) GTEST_SKIP() << "no X display";
+    // Windows of tests running in parallel would cover each other's pixels.
+    ASSERT_TRUE(screen.acquire(std::string(CINELARK_BINARY_DIR) + "/x-screen.lock", 60000));
   }
   void TearDown() override {
     device.reset();  // before the host window, as a host does
@@ -38,6 +40,7 @@ class PictureTest : public ::testing::Test {
   }
 
   XProbe x;
+  ScreenLock screen;
   std::vector<std::uint64_t> windows;
   std::unique_ptr<MpegVideoDevice> device;
 };
@@ -128,6 +131,16 @@ TEST_F(PictureTest, VideoOffShowsBlackAndOnBringsThePictureBack) {
   EXPECT_LT(x.pictureBrightness(host, kWidth, kHeight)->mean, 2) << "stays black while playing";
   ASSERT_EQ(device->setVideo(true), err::kOk);
   EXPECT_EQ(shown(host, 60), 60);
+}
+
+TEST_F(PictureTest, AWindowThatDoesNotExistIsRefused) {
+  const std::uint64_t gone = hostWindow();
+  x.destroyWindow(gone);
+  windows.clear();
+  for (WindowSpec::Kind kind : {WindowSpec::Kind::Child, WindowSpec::Kind::Handle}) {
+    EXPECT_EQ(MpegVideoDevice::open(media("clip320.mp4"), {kind, gone}, device), err::kCreateWindow);
+    EXPECT_FALSE(device);
+  }
 }
 
 TEST_F(PictureTest, ChildWindowOfTheHostAtTheNaturalSize) {

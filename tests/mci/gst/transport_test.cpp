@@ -37,7 +37,8 @@ INSTANTIATE_TEST_SUITE_P(Files, OpenTest,
                                            OpenCase{"missing.mp4", err::kFileNotFound},
                                            OpenCase{".", err::kFileNotFound},
                                            OpenCase{"headless.mp4", err::kInvalidFile},
-                                           OpenCase{"notmedia.txt", err::kInvalidFile}));
+                                           OpenCase{"notmedia.txt", err::kInvalidFile}),
+                         [](const auto& param) { return testName(param.param.file); });
 
 struct ClipCase {
   const char* file;

@@ -45,6 +45,7 @@ Code MpegVideoDevice::Impl::open(const std::string& path, const WindowSpec& wind
   if (uri.empty()) return err::kFileNotFound;
   video = std::make_unique<gst::VideoOutput>(window, baseName(path), events);
   GstElement* videoSink = video->makeSink();
+  if (const Code code = video->checkHost(); code != err::kOk) return code;
   std::string audioError;
   audio = audio::AudioSink::create(audioError);
   gst::VideoOutput* output = video.get();
@@ -176,8 +177,10 @@ GstElement* MpegVideoDevice::Impl::clockSink() const {
 
 GstClockTime MpegVideoDevice::Impl::currentTime() {
   if (mode != Mode::Playing) return position;
-  // Just after a seek the sink has no position yet: the seek's target is the answer.
-  return pipeline->position(clockSink()).value_or(seekTarget);
+  // The sink answers cheaply; when it cannot (a sink busy prerolling) playbin may.
+  // Just after a seek neither has a position yet: the seek's target is the answer.
+  if (const auto at = pipeline->position(clockSink())) return *at;
+  return pipeline->position(nullptr).value_or(seekTarget);
 }
 
 // ---- public: lifecycle ------------------------------------------------------------

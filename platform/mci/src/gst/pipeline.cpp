@@ -72,6 +72,9 @@ Pipeline::~Pipeline() {
 
 GstBusSyncReply Pipeline::onMessage(GstBus*, GstMessage* message, gpointer self) {
   static_cast<Pipeline*>(self)->handle(message);
+  // A sync handler that drops a message owns it. Each message holds its source element,
+  // so one left behind keeps the whole pipeline (and its bus sockets) alive after close.
+  gst_message_unref(message);
   return GST_BUS_DROP;
 }
 

@@ -154,6 +154,12 @@ void VideoOutput::retarget(std::uint64_t xid) {
   }
 }
 
+Code VideoOutput::checkHost() const {
+  if (!displayed_ || spec_.kind == WindowSpec::Kind::Own) return err::kOk;
+  x11::Rect host;
+  return x11::windowGeometry(spec_.xid, host) == x11::Error::kNone ? err::kOk : err::kCreateWindow;
+}
+
 void VideoOutput::windowRequested(GstElement* sink) {
   std::lock_guard lock(mutex_);
   if (!window_ && !fullScreen_ && spec_.kind != WindowSpec::Kind::Handle) {

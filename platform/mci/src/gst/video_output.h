@@ -52,6 +52,10 @@ class VideoOutput {
   GstElement* sink() const { return sink_; }  // borrowed, owned by the pipeline
   bool displayed() const { return displayed_; }
 
+  // For Child and Handle: whether the host's window exists (347 when it does not), so
+  // a wrong handle is refused before the sink could draw into it.
+  Code checkHost() const;
+
   // Called from the bus sync handler: makes the window on first request and hands it
   // to `sink`. A failure is kept for windowError().
   void windowRequested(GstElement* sink);

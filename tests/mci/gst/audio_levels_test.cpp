@@ -1,0 +1,75 @@
+// The device's volume and channel switches as heard: the stereo clip (440 Hz left,
+// 1000 Hz right) played through a null sink of the test's own, its monitor measured
+// per channel after each change.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "device_fixture.h"
+#include "null_sink.h"
+
+namespace cinelark::mci::test {
+namespace {
+
+using audio::testing::LevelMeter;
+using audio::testing::NullSink;
+using namespace std::chrono_literals;
+
+struct LevelCase {
+  const char* what;
+  std::int32_t master, left, right;
+  bool leftOn, rightOn;
+  double expectLeft, expectRight;  // relative to the level at the defaults
+};
+
+constexpr LevelCase kCases[] = {
+    {"master half", 500, 1000, 1000, true, true, 0.5, 0.5},
+    {"left volume 0", 1000, 0, 1000, true, true, 0.0, 1.0},
+    {"right volume 250", 1000, 1000, 250, true, true, 1.0, 0.25},
+    {"left off keeps its volume", 1000, 1000, 1000, false, true, 0.0, 1.0},
+    {"all off", 1000, 1000, 1000, false, false, 0.0, 0.0},
+};
+
+TEST(HeardLevels, VolumesAndChannelSwitchesChangeWhatIsHeard) {
+  if (!gst_is_initialized()) gst_init(nullptr, nullptr);
+  if (GstElementFactory* source = gst_element_factory_find("pulsesrc")) {
+    gst_object_unref(source);
+  } else {
+    GTEST_SKIP() << "GStreamer's PulseAudio plugin is not installed";
+  }
+  NullSink sink;
+  if (!sink.ok()) GTEST_SKIP() << "no sound server";
+  LevelMeter meter;
+  ASSERT_EQ(sink.record(meter), "");
+  auto device = openOrFail("clip320.mp4", {WindowSpec::Kind::Own, 0});
+  ASSERT_TRUE(device);
+  const auto measure = [&] {
+    std::this_thread::sleep_for(250ms);  // past the sink's latency
+    meter.reset();
+    EXPECT_TRUE(meter.waitForFrames(4800, 2s));
+    return std::pair{meter.rms(0), meter.rms(1)};
+  };
+  ASSERT_EQ(device->play(0, std::nullopt, false, false), err::kOk);
+  const auto [baseLeft, baseRight] = measure();
+  ASSERT_GT(baseLeft, 0.05);
+  ASSERT_GT(baseRight, 0.05);
+  for (const LevelCase& c : kCases) {
+    ASSERT_EQ(device->setVolume(Channel::All, c.master), err::kOk);
+    ASSERT_EQ(device->setVolume(Channel::Left, c.left), err::kOk);
+    ASSERT_EQ(device->setVolume(Channel::Right, c.right), err::kOk);
+    ASSERT_EQ(device->setAudio(Channel::Left, c.leftOn), err::kOk);
+    ASSERT_EQ(device->setAudio(Channel::Right, c.rightOn), err::kOk);
+    EXPECT_EQ(device->audioOn(), c.leftOn || c.rightOn);
+    const auto [left, right] = measure();
+    EXPECT_NEAR(left / baseLeft, c.expectLeft, 0.1) << c.what;
+    EXPECT_NEAR(right / baseRight, c.expectRight, 0.1) << c.what;
+    ASSERT_EQ(device->setAudio(Channel::All, true), err::kOk);
+  }
+  EXPECT_EQ(device->volume(Channel::Right), 1000);
+  EXPECT_EQ(device->setVolume(Channel::Left, 1001), err::kOutOfRange);
+  EXPECT_EQ(device->setVolume(Channel::All, -1), err::kOutOfRange);
+}
+
+}  // namespace
+}  // namespace cinelark::mci::test
