@@ -14,6 +14,9 @@ namespace cinelark::mci::test {
 namespace {
 
 constexpr int kBits = 16, kBitWidth = 20, kBarcodeRows = 20;
+// Host windows sit away from 0,0, where windows of other tests running beside these
+// (the device's own top-level windows) appear.
+constexpr int kHostX = 800, kHostY = 400;
 
 ::Window asWindow(std::uint64_t xid) { return static_cast<::Window>(xid); }
 
@@ -59,7 +62,7 @@ XProbe::~XProbe() {
 std::uint64_t XProbe::makeWindow(int width, int height) {
   const int screen = DefaultScreen(display_);
   const ::Window window = XCreateSimpleWindow(
-      display_, RootWindow(display_, screen), 0, 0, static_cast<unsigned>(width),
+      display_, RootWindow(display_, screen), kHostX, kHostY, static_cast<unsigned>(width),
       static_cast<unsigned>(height), 0, BlackPixel(display_, screen), BlackPixel(display_, screen));
   XMapWindow(display_, window);
   XSync(display_, False);
