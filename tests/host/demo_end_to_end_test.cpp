@@ -47,6 +47,7 @@ class DemoEndToEndTest : public QObject {
  private slots:
   void initTestCase();
   void playPauseStop();
+  void closingWhilePlaying();
 
  private:
   // What the X server shows inside the player control.
@@ -108,6 +109,7 @@ void DemoEndToEndTest::playPauseStop() {
   QVERIFY(!control<QTimer>(form_.get(), "Timer1")->isActive());
   QCOMPARE(control<QSlider>(form_.get(), "sldPosition")->value(), 0);
   QVERIFY(modal.texts.isEmpty());
+  QVERIFY(!player_->callBool(m::IsMoviePlaying));  // Stop closed the device
 
   const QString time = QStringLiteral("\\d{2}:\\d{2}:\\d{2}");
   const QRegularExpression lines(
@@ -118,6 +120,26 @@ void DemoEndToEndTest::playPauseStop() {
       time + ":Pause\n" + time + ":Stop Play\n$");
   QVERIFY2(lines.match(log()).hasMatch(), qPrintable(log()));
   form_.reset();
+}
+
+// Closing the window while the clip plays ends cleanly (the program ends there): the
+// video window inside the player goes with the player's surface, and the process lives on
+// without X errors while the device, which outlives the control, keeps running.
+void DemoEndToEndTest::closingWhilePlaying() {
+  const QString clip = qEnvironmentVariable("CINELARK_TEST_MEDIA") + "/clip320.mp4";
+  form_ = std::make_unique<FrmMain>(Player::create(QStringLiteral("Cinelark.cVideoPlayer")));
+  form_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+  ModalWatcher modal;
+  modal.chooseFile(clip);
+  QTest::mouseClick(control<QPushButton>(form_.get(), "cmdPlay"), Qt::LeftButton);
+  QVERIFY2(modal.texts.isEmpty(), qPrintable(modal.texts.join("|")));
+  QVERIFY(control<QTimer>(form_.get(), "Timer1")->isActive());
+  QTest::qWait(300);
+  QVERIFY(form_->close());
+  form_.reset();
+  QTest::qWait(500);  // the pipeline would have drawn several frames by now
+  QVERIFY(Player::create(QStringLiteral("Cinelark.cVideoPlayer")) != nullptr);
 }
 
 CINELARK_HOST_TEST_MAIN(DemoEndToEndTest)
