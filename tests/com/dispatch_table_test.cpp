@@ -90,7 +90,7 @@ class DispatchTableTest : public ::testing::Test {
  protected:
   Result Call(MemberId id, std::vector<V> args, InvokeKind kind = InvokeKind::kMethod) {
     result_ = V::FromUtf8("untouched");
-    exception_ = ExceptionInfo();
+    exception_ = ExceptionInfo{99, u"stale", u"stale", 99};  // Invoke must clear it
     return Calculator::Table().Invoke(calc_, id, kind, args, &result_, &exception_);
   }
 

@@ -122,8 +122,19 @@ TEST_F(ConnectionPointTest, FailingOrThrowingSinkDoesNotStopTheOthers) {
       [](MemberId, std::span<const Variant>) { return Result::kFail; });
   ComPtr<IDispatch> throwing = MakeObject<FunctionSink>(
       [](MemberId, std::span<const Variant>) -> Result { throw std::runtime_error("oops"); });
+  // A sink of its own making whose Invoke throws: it must not unwind into the raiser.
+  struct Thrower final : Object<IDispatch> {
+    Result GetIDsOfNames(std::span<const std::u16string_view>, std::span<MemberId>) override {
+      return Result::kUnknownName;
+    }
+    Result Invoke(MemberId, InvokeKind, std::span<const Variant>, Variant*,
+                  ExceptionInfo*) override {
+      throw std::runtime_error("sink bug");
+    }
+  };
   Connect(failing);
   Connect(throwing);
+  Connect(MakeObject<Thrower>());
   Connect(Sink("ok"));
   EXPECT_EQ(point_->Raise(1, {}), Result::kFail);
   EXPECT_EQ(log_, (std::vector<std::string>{"ok:1"}));

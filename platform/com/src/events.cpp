@@ -45,7 +45,12 @@ Result ConnectionPoint::Raise(MemberId event, std::span<const Variant> args) {
   Result first_failure = Result::kOk;
   for (const Connection& c : snapshot) {
     if (!Connected(c.cookie)) continue;
-    const Result r = c.sink->Invoke(event, InvokeKind::kMethod, args, nullptr, nullptr);
+    Result r = Result::kExceptionOccurred;
+    try {
+      r = c.sink->Invoke(event, InvokeKind::kMethod, args, nullptr, nullptr);
+    } catch (...) {
+      // A sink must not unwind into the member that raised the event.
+    }
     if (Failed(r) && Succeeded(first_failure)) first_failure = r;
   }
   return first_failure;

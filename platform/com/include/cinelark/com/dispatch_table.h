@@ -142,14 +142,15 @@ class DispatchTable {
 
   Result Invoke(T& self, MemberId id, InvokeKind kind, std::span<const Variant> args,
                 Variant* result, ExceptionInfo* exception) const {
+    if (exception) *exception = ExceptionInfo();
     const Row* row = FindRow(id);
     if (!row) return Result::kMemberNotFound;
     const bool put = kind == InvokeKind::kPropertyPut;
     if ((put && !row->put) || (!put && !row->call)) return Result::kMemberNotFound;
-    Args prepared;
-    const Result checked = prepared.Prepare(row->info, kind, args, exception);
-    if (Failed(checked)) return checked;
     try {
+      Args prepared;
+      const Result checked = prepared.Prepare(row->info, kind, args, exception);
+      if (Failed(checked)) return checked;
       if (put) {
         row->put(self, prepared);
         if (result) *result = Variant();
