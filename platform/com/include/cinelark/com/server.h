@@ -32,6 +32,8 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <new>
+#include <string>
 
 #include "cinelark/com/api.h"
 #include "cinelark/com/control.h"
