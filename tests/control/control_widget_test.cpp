@@ -4,6 +4,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+#define CINELARK_SCRIPTED_HOST
+#include "scripted_service.h"
 #include "test_host.h"
 
 namespace cinelark::testing {

@@ -32,6 +32,8 @@ struct Scripted {
   }
 };
 
+#ifndef CINELARK_TEST_TEXT_HELPERS
+#define CINELARK_TEST_TEXT_HELPERS
 // UTF-16 from ASCII test text, and back.
 inline std::u16string U(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 inline std::string A(const std::u16string& s) {
@@ -39,5 +41,6 @@ inline std::string A(const std::u16string& s) {
   for (char16_t c : s) out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
   return out;
 }
+#endif
 
 }  // namespace cinelark::testing

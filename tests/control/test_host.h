@@ -20,9 +20,19 @@
 #include "cinelark/com/server.h"
 #include "cinelark/video_player.h"
 #include "cinelark/video_player_ids.h"
-#include "scripted_service.h"
 
 namespace cinelark::testing {
+
+#ifndef CINELARK_TEST_TEXT_HELPERS
+#define CINELARK_TEST_TEXT_HELPERS
+// UTF-16 from ASCII test text, and back.
+inline std::u16string U(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+inline std::string A(const std::u16string& s) {
+  std::string out;
+  for (char16_t c : s) out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+  return out;
+}
+#endif
 
 inline std::string ControlLibraryPath() { return CINELARK_BINARY_DIR "/lib/libCinelark.so"; }
 
@@ -75,13 +85,16 @@ inline com::ComPtr<com::IDispatch> MakeSink(EventLog* log) {
 }
 
 // Creates the control by its class name, registered into the private registry.
-class ControlTest : public ::testing::Test {
+class HostedControl : public ::testing::Test {
  protected:
+  // Runs after registration, before the control is created.
+  virtual void BeforeCreate() {}
+
   void SetUp() override {
     auto register_server = ControlExport<com::RegisterServerFunction>("DllRegisterServer");
     ASSERT_NE(register_server, nullptr);
     ASSERT_EQ(register_server(), 0);
-    Scripted::Reset();
+    BeforeCreate();
     com::Result created = com::Result::kFail;
     control = com::CreateObject(kVideoPlayerProgId, &created);
     ASSERT_EQ(created, com::Result::kOk) << com::LastErrorText();
@@ -134,5 +147,13 @@ class ControlTest : public ::testing::Test {
   com::Cookie cookie = 0;
   com::ExceptionInfo exception;
 };
+
+// The hosted control on the scripted service, which starts every test empty.
+#ifdef CINELARK_SCRIPTED_HOST
+class ControlTest : public HostedControl {
+ protected:
+  void BeforeCreate() override { scripted_reset(); }
+};
+#endif
 
 }  // namespace cinelark::testing
