@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "scripted_mci.h"
+#include "test_text.h"
 
 namespace cinelark::testing {
 
@@ -31,16 +32,5 @@ struct Scripted {
     return out;
   }
 };
-
-#ifndef CINELARK_TEST_TEXT_HELPERS
-#define CINELARK_TEST_TEXT_HELPERS
-// UTF-16 from ASCII test text, and back.
-inline std::u16string U(const std::string& s) { return std::u16string(s.begin(), s.end()); }
-inline std::string A(const std::u16string& s) {
-  std::string out;
-  for (char16_t c : s) out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
-  return out;
-}
-#endif
 
 }  // namespace cinelark::testing

@@ -20,19 +20,9 @@
 #include "cinelark/com/server.h"
 #include "cinelark/video_player.h"
 #include "cinelark/video_player_ids.h"
+#include "test_text.h"
 
 namespace cinelark::testing {
-
-#ifndef CINELARK_TEST_TEXT_HELPERS
-#define CINELARK_TEST_TEXT_HELPERS
-// UTF-16 from ASCII test text, and back.
-inline std::u16string U(const std::string& s) { return std::u16string(s.begin(), s.end()); }
-inline std::string A(const std::u16string& s) {
-  std::string out;
-  for (char16_t c : s) out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
-  return out;
-}
-#endif
 
 inline std::string ControlLibraryPath() { return CINELARK_BINARY_DIR "/lib/libCinelark.so"; }
 
