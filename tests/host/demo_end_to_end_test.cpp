@@ -81,12 +81,12 @@ void DemoEndToEndTest::playPauseStop() {
   QVERIFY(QFile::exists(clip));
   std::unique_ptr<Player> player = Player::create(QStringLiteral("Cinelark.cVideoPlayer"));
   player_ = player.get();
+  ModalWatcher modal;
+  modal.chooseFile(clip);
   form_ = std::make_unique<FrmMain>(std::move(player));
   form_->show();
   QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
-
-  ModalWatcher modal;
-  modal.chooseFile(clip);
+  QVERIFY2(modal.texts.isEmpty(), qPrintable(modal.texts.join("|")));
   QTest::mouseClick(control<QPushButton>(form_.get(), "cmdPlay"), Qt::LeftButton);
   QVERIFY2(modal.texts.isEmpty(), qPrintable(modal.texts.join("|")));
   QCOMPARE(control<QLabel>(form_.get(), "lblMovieFile")->text(), clip);
@@ -127,11 +127,11 @@ void DemoEndToEndTest::playPauseStop() {
 // without X errors while the device, which outlives the control, keeps running.
 void DemoEndToEndTest::closingWhilePlaying() {
   const QString clip = qEnvironmentVariable("CINELARK_TEST_MEDIA") + "/clip320.mp4";
+  ModalWatcher modal;
+  modal.chooseFile(clip);
   form_ = std::make_unique<FrmMain>(Player::create(QStringLiteral("Cinelark.cVideoPlayer")));
   form_->show();
   QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
-  ModalWatcher modal;
-  modal.chooseFile(clip);
   QTest::mouseClick(control<QPushButton>(form_.get(), "cmdPlay"), Qt::LeftButton);
   QVERIFY2(modal.texts.isEmpty(), qPrintable(modal.texts.join("|")));
   QVERIFY(control<QTimer>(form_.get(), "Timer1")->isActive());

@@ -61,10 +61,10 @@ void DemoScriptedTest::initTestCase() {
 
 void DemoScriptedTest::init() {
   scripted_reset();
+  modal_ = std::make_unique<ModalWatcher>();
   form_ = std::make_unique<FrmMain>(Player::create(QStringLiteral("Cinelark.cVideoPlayer")));
   form_->show();
   QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
-  modal_ = std::make_unique<ModalWatcher>();
   modal_->chooseFile(clip_.fileName());
   scripted_reset();
 }

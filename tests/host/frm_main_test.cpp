@@ -105,12 +105,12 @@ void FrmMainTest::init() {
   player_ = player.get();
   player_->answer(m::GetLengthInSec, 250);
   player_->answer(m::SecondsAsTimeString, QStringLiteral("0:04:10"));
+  modal_ = std::make_unique<ModalWatcher>();
   form_ = std::make_unique<FrmMain>(std::move(player));
   form_->show();
   QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
   startCalls_ = player_->calls();
   player_->clearCalls();
-  modal_ = std::make_unique<ModalWatcher>();
 }
 
 void FrmMainTest::cleanup() {
