@@ -46,6 +46,7 @@ class ServiceBinding {
   std::mutex mutex_;
   State library_state_ = State::kUnbound;
   void* library_ = nullptr;
+  std::string load_error_;  // the loader's reason, for the description of error 48
   Entry send_;
   Entry error_;
 };

@@ -102,7 +102,8 @@ class HostedControl : public ::testing::Test {
     com::Variant result;
     exception = {};
     EXPECT_EQ(com::CallMethod(control.get(), id, args, &result, &exception), expected)
-        << "member 0x" << std::hex << id;
+        << "member 0x" << std::hex << id << std::dec << ": error " << exception.number << " "
+        << A(exception.description);
     return result;
   }
   std::int32_t CallLong(com::MemberId id, std::initializer_list<com::Variant> args = {}) {
