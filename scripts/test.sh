@@ -29,15 +29,32 @@ source scripts/test-env.sh
 export QT_QPA_PLATFORM=xcb
 
 status=0
-ctest --test-dir build --output-on-failure --parallel "$jobs" --timeout 300 "$@" || status=1
+
+# run_suite BUILD-DIR EXCLUDED-LABEL CTEST-ARGS...: playback tests run with no sound
+# server (the device then plays into a discarding sink whose clock runs in real time),
+# since one PulseAudio server shared by dozens of parallel players stalls some of their
+# clocks for seconds; the tests labelled audio, which listen to what is played, run
+# afterwards with it. EXCLUDED-LABEL (may be empty) keeps those tests out of both runs.
+run_suite() {
+  local dir=$1 excluded=$2
+  shift 2
+  local keep_out=()
+  [ -z "$excluded" ] || keep_out=(--label-exclude "^$excluded\$")
+  PULSE_SERVER="unix:$cinelark_env_dir/no-sound-server" \
+    ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" \
+      --label-exclude "^(audio${excluded:+|$excluded})\$" "$@" || status=1
+  ctest --test-dir "$dir" --output-on-failure --parallel 4 \
+    --label-regex '^audio$' "${keep_out[@]}" "$@" || status=1
+}
+
+run_suite build "" --timeout 300 "$@"
 
 if [ $sanitize = 1 ]; then
   # GStreamer, GLib and Qt keep process-lifetime allocations that LeakSanitizer would
   # report; the leak suite runs LeakSanitizer itself with its own suppressions.
   ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:strict_string_checks=1 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir build-asan --output-on-failure --parallel "$jobs" --timeout 600 \
-      --label-exclude nosan "$@" || status=1
+    run_suite build-asan nosan --timeout 600 "$@"
 fi
 
 # The command interpreter under libFuzzer (clang, ASan, UBSan) for a bounded time, from
