@@ -23,8 +23,8 @@ enum class ControlKind {
   TextBox,    // one line
   LogBox,     // multi-line, vertical scroll bar only
   Button,
-  CheckBox,   // initially ticked
-  Slider,     // horizontal
+  CheckBox,  // initially ticked
+  Slider,    // horizontal
 };
 
 enum class ControlParent { Form, Logo, Panel };

@@ -83,11 +83,16 @@ void FrmMain::wireButtons() {
     void (FrmMain::*handler)();
   };
   static constexpr Row kButtons[] = {
-      {"cmdSelect", &FrmMain::selectVideo},    {"cmdPlay", &FrmMain::play},
-      {"cmdPause", &FrmMain::togglePause},     {"cmdStop", &FrmMain::stop},
-      {"cmdFullScreen", &FrmMain::fullScreen}, {"cmdReplay", &FrmMain::replay},
-      {"Command1", &FrmMain::about},           {"cmdBack", &FrmMain::stepBack},
-      {"cmdGotoNext", &FrmMain::stepNext},     {"cmdResize", &FrmMain::resizeVideo},
+      {"cmdSelect", &FrmMain::selectVideo},
+      {"cmdPlay", &FrmMain::play},
+      {"cmdPause", &FrmMain::togglePause},
+      {"cmdStop", &FrmMain::stop},
+      {"cmdFullScreen", &FrmMain::fullScreen},
+      {"cmdReplay", &FrmMain::replay},
+      {"Command1", &FrmMain::about},
+      {"cmdBack", &FrmMain::stepBack},
+      {"cmdGotoNext", &FrmMain::stepNext},
+      {"cmdResize", &FrmMain::resizeVideo},
       {"cmdOriginalSize", &FrmMain::originalSize},
   };
   for (const Row& row : kButtons) {
@@ -109,9 +114,8 @@ void FrmMain::wireCheckBoxes() {
 }
 
 void FrmMain::receiveEvents() {
-  player_->onEvent([this](std::int32_t eventId, const QVariantList& args) {
-    logEvent(eventId, args);
-  });
+  player_->onEvent(
+      [this](std::int32_t eventId, const QVariantList& args) { logEvent(eventId, args); });
 }
 
 }  // namespace cinelark::host

@@ -10,12 +10,12 @@
 #include <QPushButton>
 #include <limits>
 
+#include "cinelark/video_player_ids.h"
 #include "frm_main.h"
 #include "message_box.h"
 #include "number_text.h"
 #include "player.h"
 #include "slider.h"
-#include "cinelark/video_player_ids.h"
 
 #ifndef CINELARK_VERSION
 #define CINELARK_VERSION "unknown"
@@ -68,8 +68,8 @@ void FrmMain::play() {
     showInformation(this, openFailureText(player_->checkError(code)));
     return;
   }
-  lblTotal_->setText(player_->callText(m::SecondsAsTimeString,
-                                       {player_->callLong(m::GetLengthInSec)}));
+  lblTotal_->setText(
+      player_->callText(m::SecondsAsTimeString, {player_->callLong(m::GetLengthInSec)}));
   sldPosition_->setMax(player_->callLong(m::GetLengthInSec));
   sldPosition_->setTickFrequency(tickSpacing(player_->callLong(m::GetLengthInSec)));
   sldPosition_->setById(Slider::kLargeChangeId, tickSpacing(player_->callLong(m::GetLengthInSec)));
@@ -118,8 +118,8 @@ void FrmMain::tick() {
   // control in the middle of the handler that opened it; it is skipped.
   if (QApplication::activeModalWidget() != nullptr) return;
   sldPosition_->setValue(player_->callLong(m::GetPositionInSec));
-  lblPos_->setText(player_->callText(m::SecondsAsTimeString,
-                                     {player_->callLong(m::GetPositionInSec)}));
+  lblPos_->setText(
+      player_->callText(m::SecondsAsTimeString, {player_->callLong(m::GetPositionInSec)}));
   if (trimBlanks(player_->callText(m::GetStatus)) == QStringLiteral("Stopped") &&
       bFullScreenFlag_) {
     replay();
@@ -173,8 +173,8 @@ void FrmMain::stepNext() { stepByFrames(true); }
 
 void FrmMain::about() {
   player_->call(m::ResumeMovie, {});
-  showInformation(this, QStringLiteral("Cinelark Example\nVersion %1")
-                            .arg(QStringLiteral(CINELARK_VERSION)));
+  showInformation(
+      this, QStringLiteral("Cinelark Example\nVersion %1").arg(QStringLiteral(CINELARK_VERSION)));
 }
 
 void FrmMain::logEvent(std::int32_t eventId, const QVariantList& args) {

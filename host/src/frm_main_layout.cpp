@@ -7,10 +7,10 @@
 #include <QResizeEvent>
 #include <QScreen>
 
+#include "cinelark/video_player_ids.h"
 #include "frm_main.h"
 #include "player.h"
 #include "slider.h"
-#include "cinelark/video_player_ids.h"
 
 namespace cinelark::host {
 
@@ -91,7 +91,7 @@ double FrmMain::outerHeightTwips() const {
 
 void FrmMain::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  guarded(&FrmMain::layoutRoutine)();
+  guarded (&FrmMain::layoutRoutine)();
 }
 
 void FrmMain::layoutRoutine() {

@@ -21,8 +21,9 @@ void showInformation(QWidget* parent, const QString& text) {
 }
 
 void showRunTimeError(QWidget* parent, const MemberError& error) {
-  showBox(parent, QMessageBox::Critical,
-          QStringLiteral("Run-time error '%1':\n\n%2").arg(error.number()).arg(error.description()));
+  showBox(
+      parent, QMessageBox::Critical,
+      QStringLiteral("Run-time error '%1':\n\n%2").arg(error.number()).arg(error.description()));
 }
 
 QString openFailureText(const QString& serviceText) {

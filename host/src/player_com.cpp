@@ -25,8 +25,10 @@ struct FailureRow {
   std::int32_t number;
 };
 constexpr std::array kFailures{
-    FailureRow{c::Result::kTypeMismatch, 13},     FailureRow{c::Result::kOverflow, 6},
-    FailureRow{c::Result::kMemberNotFound, 438},  FailureRow{c::Result::kParameterNotOptional, 449},
+    FailureRow{c::Result::kTypeMismatch, 13},
+    FailureRow{c::Result::kOverflow, 6},
+    FailureRow{c::Result::kMemberNotFound, 438},
+    FailureRow{c::Result::kParameterNotOptional, 449},
     FailureRow{c::Result::kBadParameterCount, 450},
 };
 constexpr std::int32_t kAutomationError = 440;

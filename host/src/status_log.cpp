@@ -5,8 +5,8 @@
 #include <QRegularExpression>
 #include <array>
 
-#include "player.h"
 #include "cinelark/video_player_ids.h"
+#include "player.h"
 
 namespace cinelark::host {
 
@@ -25,7 +25,7 @@ QString openMediaPieces(const QVariantList& args) {
 
 struct EventRow {
   std::int32_t id;
-  const char* word;                       // the whole piece for events without arguments
+  const char* word;                        // the whole piece for events without arguments
   QString (*pieces)(const QVariantList&);  // or the builder for events with arguments
 };
 
@@ -99,9 +99,7 @@ QString mediaReport(Player& player) {
 }
 
 // The box holds lines separated by LF; the log's text separates them by CR LF.
-QString StatusLog::text() const {
-  return box_->toPlainText().replace(QLatin1Char('\n'), kCrLf);
-}
+QString StatusLog::text() const { return box_->toPlainText().replace(QLatin1Char('\n'), kCrLf); }
 
 void StatusLog::append(const QString& piece) {
   QString whole = text() + piece;

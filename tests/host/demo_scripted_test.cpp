@@ -100,7 +100,8 @@ void DemoScriptedTest::failures_data() {
                         << "Cannot open the video file:\r\nThe file is not there.\r\n\r\nPlease "
                            "make sure the codec installed correctly, and the video file is "
                            "correct.";
-  QTest::newRow("play") << "play movie" << "Cannot play this movie";
+  QTest::newRow("play") << "play movie"
+                        << "Cannot play this movie";
 }
 
 void DemoScriptedTest::failures() {

@@ -1,6 +1,8 @@
 // The window's logic against a stand-in player control: which members each handler
 // calls, with which arguments and in which order, what the window's controls show
 // afterwards, the message boxes and the log.
+#include "frm_main.h"
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,7 +18,6 @@
 
 #include "cinelark/video_player_ids.h"
 #include "fake_player.h"
-#include "frm_main.h"
 #include "modal_watcher.h"
 #include "test_support.h"
 
@@ -28,9 +29,9 @@ using Members = QList<std::int32_t>;
 
 namespace {
 
-const Members kReportMembers{m::GetCurrentSize,   m::GetDefaultSize, m::GetDeviceName,
+const Members kReportMembers{m::GetCurrentSize,   m::GetDefaultSize,  m::GetDeviceName,
                              m::GetDeviceVersion, m::GetFormatLength, m::GetFramePerSecRate,
-                             m::GetRate,          m::GetVideoStatus, m::GetAudioStatus};
+                             m::GetRate,          m::GetVideoStatus,  m::GetAudioStatus};
 
 // One time-of-day text as the C locale writes it.
 const QString kTime = QStringLiteral("\\d{2}:\\d{2}:\\d{2}");
@@ -80,7 +81,9 @@ class FrmMainTest : public QObject {
   void reportFormatsNumbers();
 
  private:
-  void click(const char* name) { QTest::mouseClick(control<QPushButton>(form_.get(), name), Qt::LeftButton); }
+  void click(const char* name) {
+    QTest::mouseClick(control<QPushButton>(form_.get(), name), Qt::LeftButton);
+  }
   void tickOnce() { QMetaObject::invokeMethod(control<QTimer>(form_.get(), "Timer1"), "timeout"); }
   QString text(const char* name) { return control<QLineEdit>(form_.get(), name)->text(); }
   QString log() { return control<QPlainTextEdit>(form_.get(), "txtStatus")->toPlainText(); }
@@ -131,16 +134,36 @@ void FrmMainTest::initialTexts_data() {
   QTest::addColumn<QString>("name");
   QTest::addColumn<QString>("expected");
   const char* rows[][2] = {
-      {"cmdSelect", "Select Video"}, {"cmdPlay", "Play"},         {"cmdPause", "Pause"},
-      {"cmdStop", "Stop"},           {"cmdFullScreen", "Full Screen"}, {"cmdReplay", "Replay"},
-      {"Command1", "About"},         {"cmdBack", "<< Back"},      {"cmdGotoNext", "Next >>"},
-      {"cmdResize", "Resize"},       {"cmdOriginalSize", "Original"}, {"lblPos", "0:00:00"},
-      {"lblTotal", "0:00:00"},       {"txtJumpFrame", "60"},      {"txtRightVol", "80"},
-      {"txtLeftVol", "80"},          {"txtHeight", "340"},        {"txtWidth", "260"},
-      {"lblStatus", "Status:"},      {"lblMovieFile", ""},        {"lblTitle", "Cinelark"},
-      {"chkVideoMode", "Video Mode"}, {"chkAudioMode", "Audio Mode"}, {"Label2", "Position"},
-      {"Label3", "Length"},          {"Label4", "Frame"},         {"Label5", "Right Vol:"},
-      {"Label6", "Left Vol:"},       {"Label7", "Volume:"},       {"Label8", "Width:"},
+      {"cmdSelect", "Select Video"},
+      {"cmdPlay", "Play"},
+      {"cmdPause", "Pause"},
+      {"cmdStop", "Stop"},
+      {"cmdFullScreen", "Full Screen"},
+      {"cmdReplay", "Replay"},
+      {"Command1", "About"},
+      {"cmdBack", "<< Back"},
+      {"cmdGotoNext", "Next >>"},
+      {"cmdResize", "Resize"},
+      {"cmdOriginalSize", "Original"},
+      {"lblPos", "0:00:00"},
+      {"lblTotal", "0:00:00"},
+      {"txtJumpFrame", "60"},
+      {"txtRightVol", "80"},
+      {"txtLeftVol", "80"},
+      {"txtHeight", "340"},
+      {"txtWidth", "260"},
+      {"lblStatus", "Status:"},
+      {"lblMovieFile", ""},
+      {"lblTitle", "Cinelark"},
+      {"chkVideoMode", "Video Mode"},
+      {"chkAudioMode", "Audio Mode"},
+      {"Label2", "Position"},
+      {"Label3", "Length"},
+      {"Label4", "Frame"},
+      {"Label5", "Right Vol:"},
+      {"Label6", "Left Vol:"},
+      {"Label7", "Volume:"},
+      {"Label8", "Width:"},
       {"Label9", "Height:"},
   };
   for (const auto& row : rows) QTest::newRow(row[0]) << row[0] << row[1];
@@ -165,8 +188,7 @@ void FrmMainTest::firstLayoutPlacesThePlayerAndFitsTheVideo() {
   QCOMPARE(form_->size(), QSize(794, 607));
   if (form_->frameGeometry().size() != form_->size()) QSKIP("the window has a frame");
   QCOMPARE(player_->widget()->geometry(), QRect(24, 16, 478, 267));
-  QCOMPARE(control<QWidget>(form_.get(), "PicPlayerControl")->geometry(),
-           QRect(8, 297, 777, 273));
+  QCOMPARE(control<QWidget>(form_.get(), "PicPlayerControl")->geometry(), QRect(8, 297, 777, 273));
   QCOMPARE(control<QWidget>(form_.get(), "txtStatus")->geometry(), QRect(519, 16, 249, 267));
   QCOMPARE(control<QWidget>(form_.get(), "lblStatus")->x(), 519);
   QList<QVariantList> fits;
@@ -192,15 +214,24 @@ void FrmMainTest::resizeReadsTheBoxes_data() {
   QTest::addColumn<QString>("height");
   QTest::addColumn<QVariantList>("sent");  // empty: nothing is sent
   QTest::addColumn<QString>("message");
-  QTest::newRow("blanks around") << " 300 " << "200" << QVariantList{0, 0, 300, 200} << "";
-  QTest::newRow("rounded to even") << "2.5" << "3.5" << QVariantList{0, 0, 2, 4} << "";
-  QTest::newRow("negative") << "-5" << "7" << QVariantList{0, 0, -5, 7} << "";
-  QTest::newRow("letters") << "abc" << "200" << QVariantList{} << "Width";
-  QTest::newRow("empty height") << "300" << "" << QVariantList{} << "Height";
-  QTest::newRow("past Long") << "2147483648" << "1" << QVariantList{} << "Width";
-  QTest::newRow("exponent too big") << "1" << "1e10" << QVariantList{} << "Height";
-  QTest::newRow("not finite") << "inf" << "1" << QVariantList{} << "Width";
-  QTest::newRow("group separator") << "1,000" << "1" << QVariantList{} << "Width";
+  QTest::newRow("blanks around") << " 300 "
+                                 << "200" << QVariantList{0, 0, 300, 200} << "";
+  QTest::newRow("rounded to even") << "2.5"
+                                   << "3.5" << QVariantList{0, 0, 2, 4} << "";
+  QTest::newRow("negative") << "-5"
+                            << "7" << QVariantList{0, 0, -5, 7} << "";
+  QTest::newRow("letters") << "abc"
+                           << "200" << QVariantList{} << "Width";
+  QTest::newRow("empty height") << "300"
+                                << "" << QVariantList{} << "Height";
+  QTest::newRow("past Long") << "2147483648"
+                             << "1" << QVariantList{} << "Width";
+  QTest::newRow("exponent too big") << "1"
+                                    << "1e10" << QVariantList{} << "Height";
+  QTest::newRow("not finite") << "inf"
+                              << "1" << QVariantList{} << "Width";
+  QTest::newRow("group separator") << "1,000"
+                                   << "1" << QVariantList{} << "Width";
 }
 
 void FrmMainTest::resizeReadsTheBoxes() {
@@ -242,9 +273,9 @@ void FrmMainTest::playWithoutFileAccepted() {
   click("cmdPlay");
   QCOMPARE(modal_->fileDialogs, 1);
   QCOMPARE(control<QLabel>(form_.get(), "lblMovieFile")->text(), clip_);
-  Members expected{m::IsMoviePaused,  m::IsMoviePlaying, m::OpenMovieWindow,
-                   m::GetLengthInSec, m::SecondsAsTimeString, m::GetLengthInSec,
-                   m::GetLengthInSec, m::GetLengthInSec, m::SizeLocateMovie, m::PlayMovie};
+  Members expected{m::IsMoviePaused,       m::IsMoviePlaying, m::OpenMovieWindow, m::GetLengthInSec,
+                   m::SecondsAsTimeString, m::GetLengthInSec, m::GetLengthInSec,  m::GetLengthInSec,
+                   m::SizeLocateMovie,     m::PlayMovie};
   expected += kReportMembers;
   QCOMPARE(player_->members(), expected);
   QCOMPARE(player_->calls()[2].args, (QVariantList{clip_, false}));
@@ -346,8 +377,8 @@ void FrmMainTest::pauseStopPause() {
   click("cmdPause");
   click("cmdStop");
   click("cmdPause");
-  QCOMPARE(player_->members(), (Members{m::PauseMovie, m::SetPositionTo, m::StopMovie,
-                                        m::CloseMovie, m::ResumeMovie}));
+  QCOMPARE(player_->members(),
+           (Members{m::PauseMovie, m::SetPositionTo, m::StopMovie, m::CloseMovie, m::ResumeMovie}));
   QCOMPARE(control<QPushButton>(form_.get(), "cmdPause")->text(), QStringLiteral("Pause"));
   const QRegularExpression lines(kTime + ":Pause\n" + kTime + ":Stop Play\n" + kTime +
                                  ":UnPause\n$");
@@ -476,13 +507,19 @@ void FrmMainTest::backAndNextStepByFrames_data() {
   QTest::addColumn<QString>("frames");
   QTest::addColumn<QString>("button");
   QTest::addColumn<QVariantList>("sent");
-  QTest::newRow("next 60") << "60" << "cmdGotoNext" << QVariantList{60};
-  QTest::newRow("back 60") << "60" << "cmdBack" << QVariantList{-60};
-  QTest::newRow("back negative") << "-5" << "cmdBack" << QVariantList{5};
-  QTest::newRow("back Long minimum") << "-2147483648" << "cmdBack" << QVariantList{};
-  QTest::newRow("next Long minimum") << "-2147483648" << "cmdGotoNext"
-                                     << QVariantList{std::numeric_limits<int>::min()};
-  QTest::newRow("not a number") << "six" << "cmdGotoNext" << QVariantList{};
+  QTest::newRow("next 60") << "60"
+                           << "cmdGotoNext" << QVariantList{60};
+  QTest::newRow("back 60") << "60"
+                           << "cmdBack" << QVariantList{-60};
+  QTest::newRow("back negative") << "-5"
+                                 << "cmdBack" << QVariantList{5};
+  QTest::newRow("back Long minimum") << "-2147483648"
+                                     << "cmdBack" << QVariantList{};
+  QTest::newRow("next Long minimum")
+      << "-2147483648"
+      << "cmdGotoNext" << QVariantList{std::numeric_limits<int>::min()};
+  QTest::newRow("not a number") << "six"
+                                << "cmdGotoNext" << QVariantList{};
 }
 
 void FrmMainTest::backAndNextStepByFrames() {

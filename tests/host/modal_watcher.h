@@ -23,8 +23,8 @@ class ModalWatcher : public QObject {
   // The file the next file dialog chooses; an empty name cancels it.
   void chooseFile(const QString& path) { file_ = path; }
 
-  QStringList texts;    // message box texts, oldest first
-  QStringList titles;   // their captions
+  QStringList texts;   // message box texts, oldest first
+  QStringList titles;  // their captions
   QList<QMessageBox::Icon> icons;
   int fileDialogs = 0;  // file dialogs seen
 

@@ -27,11 +27,11 @@ inline void prepareApplication() {
 }  // namespace cinelark::host::test
 
 // QTEST_MAIN with the settings above; QTEST_FUNCTION_TIMEOUT bounds each test function.
-#define CINELARK_HOST_TEST_MAIN(TestClass)        \
-  int main(int argc, char** argv) {               \
-    cinelark::host::test::prepareApplication();   \
-    QApplication app(argc, argv);                 \
-    QLocale::setDefault(QLocale::c());            \
-    TestClass test;                               \
-    return QTest::qExec(&test, argc, argv);       \
+#define CINELARK_HOST_TEST_MAIN(TestClass)      \
+  int main(int argc, char** argv) {             \
+    cinelark::host::test::prepareApplication(); \
+    QApplication app(argc, argv);               \
+    QLocale::setDefault(QLocale::c());          \
+    TestClass test;                             \
+    return QTest::qExec(&test, argc, argv);     \
   }
