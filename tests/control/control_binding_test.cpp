@@ -31,8 +31,8 @@ using com::Variant;
 // Copies the control (and optionally a service) into a fresh folder, registers and
 // creates the control there, calls `member`, and returns "result number".
 std::string CallInCopy(const char* service, com::MemberId member) {
-  char pattern[] = "/tmp/cinelark-binding-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) return "mkdtemp failed";
+  std::string pattern = fs::temp_directory_path() / "cinelark-binding-XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) return "mkdtemp failed";
   const fs::path root = pattern;
   fs::create_directories(root / "lib");
   fs::copy_file(CINELARK_BINARY_DIR "/lib/libCinelark.so", root / "lib/libCinelark.so");

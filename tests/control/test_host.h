@@ -38,10 +38,10 @@ F ControlExport(const char* name) {
 class HostEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
-    char pattern[] = "/tmp/cinelark-control-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = (std::filesystem::temp_directory_path() / "cinelark-control-XXXXXX");
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     data_home_ = pattern;
-    setenv("XDG_DATA_HOME", pattern, 1);
+    setenv("XDG_DATA_HOME", pattern.c_str(), 1);
     static int argc = 1;
     static char name[] = "control-test";
     static char* argv[] = {name, nullptr};
