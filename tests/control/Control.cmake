@@ -15,6 +15,12 @@ foreach(name control_object_test control_widget_test)
     ENVIRONMENT LD_LIBRARY_PATH=${CINELARK_SCRIPTED_DIR} QT_QPA_PLATFORM=offscreen)
 endforeach()
 
+# The same widget tests at 120 DPI, where the design width falls exactly between pixels.
+control_test(control_widget_dpi_test control_widget_test.cpp
+  LIBS cinelark-com cinelark-mci-scripted Qt6::Widgets
+  ENVIRONMENT LD_LIBRARY_PATH=${CINELARK_SCRIPTED_DIR} QT_QPA_PLATFORM=offscreen
+              QT_FONT_DPI=120 QT_ENABLE_HIGHDPI_SCALING=0)
+
 # No service on the loader's path: each case brings its own (or none).
 control_test(control_binding_test control_binding_test.cpp
   LIBS cinelark-com Qt6::Widgets

@@ -43,6 +43,27 @@ struct Size {
   friend void PrintTo(const Size& s, std::ostream* os) { *os << s.width << "x" << s.height; }
 };
 
+// The design size in pixels at the DPIs the test runs under (QT_FONT_DPI sets it); at
+// 120 DPI the width is exactly halfway, 487.5 pixels, and rounds to the even 488.
+struct DesignSize {
+  int dpi;
+  int width;
+  int height;
+};
+constexpr DesignSize kDesignSizes[] = {{96, 390, 237}, {120, 488, 296}, {144, 585, 356}};
+
+TEST_F(ControlTest, DesignSizeInPixelsFollowsTheLogicalDpi) {
+  QWidget* widget = Widget();
+  ASSERT_NE(widget, nullptr);
+  ASSERT_EQ(widget->logicalDpiX(), widget->logicalDpiY());
+  const DesignSize* row = nullptr;
+  for (const DesignSize& d : kDesignSizes) {
+    if (d.dpi == widget->logicalDpiX()) row = &d;
+  }
+  ASSERT_NE(row, nullptr) << "no expected size for " << widget->logicalDpiX() << " DPI";
+  EXPECT_EQ(widget->size(), QSize(row->width, row->height));
+}
+
 class SurfaceSizeTest : public ControlTest, public ::testing::WithParamInterface<Size> {};
 
 TEST_P(SurfaceSizeTest, SurfaceTakesTheControlsSize) {
