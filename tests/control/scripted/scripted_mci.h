@@ -14,7 +14,8 @@
 // Control from outside the process (environment, read at the first call):
 //   CINELARK_SCRIPTED_SCRIPT  a file of rules, one a line, fields separated by TAB:
 //                             CODE MODE TIMES COMMAND [REPLY]   (MODE, TIMES as below;
-//                             COMMAND "*" matches any command)
+//                             COMMAND "*" matches any command; lines that begin
+//                             with "#" are skipped; see example.script)
 //   CINELARK_SCRIPTED_LOG     a file to which each command is appended as one line.
 //
 // Without a matching rule a command gets the default code (0 unless changed) and its
