@@ -123,8 +123,12 @@ class cVideoPlayer final
   VideoPlayerMembers members_;
 };
 
+// The reference held for the call keeps the object, and with it the connection point
+// that is raising an event, alive when a handler lets go of the host's last reference;
+// the object then goes when the member has returned.
 template <class F>
 auto cVideoPlayer::Guard(F&& member) -> decltype(member()) {
+  const auto keep = com::ComPtr<cVideoPlayer>::Retain(this);
   try {
     return member();
   } catch (const RuntimeError& error) {

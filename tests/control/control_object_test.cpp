@@ -306,6 +306,17 @@ TEST_F(ControlTest, DestroyingTheControlSendsNothing) {
   EXPECT_EQ(Scripted::Commands(), std::vector<std::string>{"play movie"});
 }
 
+TEST_F(ControlTest, HandlerMayReleaseTheLastReferenceDuringAnEvent) {
+  auto* raw = control.get();
+  log.on_event = [this](com::MemberId, std::span<const Variant>) {
+    (void)com::Unadvise(control.get(), __cVideoPlayer::kIid, cookie);
+    control.Reset();
+  };
+  EXPECT_EQ(com::CallMethod(raw, id::PlayMovie, {}), Result::kOk);
+  EXPECT_FALSE(control);
+  EXPECT_EQ(log.events, std::vector<com::MemberId>{event_id::Play});
+}
+
 TEST_F(ControlTest, TwoInstancesAddressTheSameAlias) {
   auto second = com::CreateObject(kVideoPlayerProgId);
   ASSERT_TRUE(second);
