@@ -188,6 +188,7 @@ RunResult runOnce(const RunSpec& spec) {
   result.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
   result.peakRssMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
   result.lastLine = watcher.last();
+  if (WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
   judge(spec, status, timedOut, result);
   return result;
 }

@@ -31,6 +31,7 @@ struct RunResult {
   double peakRssMegabytes = 0;
   std::string lastLine;  // the last line of output, for diagnostics
   std::string output;    // everything it printed, cut at 64 kB
+  int exitStatus = -1;   // its exit status when it exited by itself, else -1
 };
 
 RunResult runOnce(const RunSpec& spec);

@@ -1,42 +1,94 @@
-// 1000 open, play, close cycles: nothing leaks (LeakSanitizer checks at exit in the
-// sanitizer build, with suppressions for GLib's and GStreamer's one-time allocations
-// only) and the resident size stays flat (in the plain build, where no sanitizer
-// quarantine inflates it).
+// 1000 open, play, close cycles in a process of their own: no file descriptor is left
+// behind, the resident size stays flat (in the plain build; the sanitizers' quarantine
+// inflates it), and under LeakSanitizer the leaked allocations do not grow with the
+// cycles: a run of 1000 leaks no more than a run of 10, whose leaks are the one-time
+// allocations of GLib, GStreamer and the X libraries. (Debian's libraries lack frame
+// pointers, so their leak stacks are too shallow to tell a one-time allocation from a
+// per-cycle one by suppressions alone.)
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <sstream>
+
+#include "child_process.h"
 #include "support/service_calls.h"
 
 namespace cinelark::reliability {
 namespace {
 
-constexpr int kCycles = 1000;
-constexpr int kWarmUp = 100;               // caches, plugin loading and the X connection settle
+namespace fs = std::filesystem;
 constexpr long kFlatKilobytes = 8 * 1024;  // growth allowed from the warm-up to the end
 
-void cycle(const std::string& open, int n) {
-  const Result o = send(open);
-  ASSERT_EQ(o.code, 0) << "cycle " << n << ": " << describe(o);
-  const Result p = send("play cycle");
-  ASSERT_EQ(p.code, 0) << "cycle " << n << ": " << describe(p);
-  const Result c = send("close cycle");
-  ASSERT_EQ(c.code, 0) << "cycle " << n << ": " << describe(c);
+struct CycleRun {
+  bool ok = false;
+  long rssWarm = 0, rssEnd = 0;
+  int fdsWarm = 0, fdsEnd = 0;
+  long leakedAllocations = 0;  // from LeakSanitizer's summary; 0 without one
+  std::string report;          // what went wrong, for the failure message
+};
+
+// Sums LeakSanitizer's summary lines in the log files under `dir`. Fails on any other
+// sanitizer report.
+bool readLeakLogs(const fs::path& dir, CycleRun& run) {
+  static const std::regex summary(R"(SUMMARY: AddressSanitizer: \d+ byte\(s\) leaked in (\d+))");
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    std::stringstream text;
+    text << std::ifstream(entry.path()).rdbuf();
+    const std::string log = text.str();
+    if (log.find("ERROR: AddressSanitizer") != std::string::npos ||
+        log.find("runtime error") != std::string::npos) {
+      run.report += log.substr(0, 4000);
+      return false;
+    }
+    std::smatch m;
+    if (std::regex_search(log, m, summary)) run.leakedAllocations += std::stol(m[1]);
+  }
+  return true;
+}
+
+CycleRun runCycles(int n) {
+  CycleRun run;
+  std::string dir = (fs::temp_directory_path() / "cinelark-cycles-XXXXXX").string();
+  if (!::mkdtemp(dir.data())) return run;
+  const char* inherited = std::getenv("ASAN_OPTIONS");
+  const std::string saved = inherited ? inherited : "";
+  ::setenv("ASAN_OPTIONS", (saved + ":log_path=" + dir + "/lsan").c_str(), 1);
+  bench::RunSpec spec;
+  spec.argv = {CINELARK_LIFECYCLE_HELPER, "cycles", std::to_string(n), mediaFile("clip320.webm")};
+  spec.timeout = std::chrono::seconds(240 * kSlowdown);
+  const bench::RunResult r = bench::runOnce(spec);
+  ::setenv("ASAN_OPTIONS", saved.c_str(), 1);
+  // LeakSanitizer ends a leaking process with status 1 after the helper's last line; any
+  // other sanitizer report fails the run in readLeakLogs.
+  const bool exited = r.exitStatus == 0 || (kSanitized && r.exitStatus == 1);
+  const int fields = std::sscanf(r.lastLine.c_str(), "cycles %*d rss-kb %ld %ld fds %d %d",
+                                 &run.rssWarm, &run.rssEnd, &run.fdsWarm, &run.fdsEnd);
+  run.report = r.failure + "\n" + r.output.substr(0, 4000);
+  const bool clean = readLeakLogs(dir, run);
+  run.ok = clean && exited && fields == 4;
+  fs::remove_all(dir);
+  return run;
 }
 
 TEST(OpenPlayClose, ThousandCyclesLeakNothingAndStayFlat) {
-  const std::string open =
-      "open " + quoted(mediaFile("clip320.webm")) + " type mpegvideo alias cycle";
-  long warm = 0;
-  for (int n = 1; n <= kCycles; ++n) {
-    ASSERT_NO_FATAL_FAILURE(cycle(open, n));
-    if (n == kWarmUp) warm = residentKilobytes();
-  }
-  const long end = residentKilobytes();
-  RecordProperty("rss_after_warm_up_kb", std::to_string(warm));
-  RecordProperty("rss_at_end_kb", std::to_string(end));
-  std::printf("resident size: %ld kB after %d cycles, %ld kB after %d\n", warm, kWarmUp, end,
-              kCycles);
+  const CycleRun few = runCycles(10);
+  ASSERT_TRUE(few.ok) << few.report;
+  const CycleRun many = runCycles(1000);
+  ASSERT_TRUE(many.ok) << many.report;
+  std::printf(
+      "1000 cycles: resident %ld kB after 100, %ld kB at the end; leaked allocations: "
+      "%ld after 10 cycles, %ld after 1000\n",
+      many.rssWarm, many.rssEnd, few.leakedAllocations, many.leakedAllocations);
+  EXPECT_EQ(many.fdsEnd, many.fdsWarm) << "file descriptors were left open";
+  EXPECT_LE(many.leakedAllocations, few.leakedAllocations + 2) << "leaks grow with the cycles";
   if (!kSanitized) {
-    EXPECT_LT(end - warm, kFlatKilobytes) << "the resident size grew with the cycles";
+    EXPECT_LT(many.rssEnd - many.rssWarm, kFlatKilobytes) << "the resident size grew";
   }
 }
 

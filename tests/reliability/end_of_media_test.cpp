@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <ostream>
 #include <thread>
 #include <vector>
 
@@ -68,6 +69,8 @@ struct Racing {
   const char* name;
   std::vector<const char*> commands;
 };
+
+void PrintTo(const Racing& row, std::ostream* os) { *os << row.name; }
 
 class CommandsRacingTheEnd : public EndOfMedia, public ::testing::WithParamInterface<Racing> {};
 

@@ -2,12 +2,17 @@
 // process in the way SCENARIO names, so that the lifecycle test can watch for crashes and
 // X errors from the outside. Exit status 0 when the scenario ran to its end.
 //
+// reliability-lifecycle-helper cycles N MEDIA-FILE: N open, play, close cycles, then one
+// line "cycles N rss-kb WARM END fds WARM END" with the resident size and the open file
+// descriptors after the warm-up (the first 100 cycles, or all when fewer) and at the end.
+//
 // The service is loaded by name as the control loads it (not linked), so the loader
 // unloads it at exit, or at dlclose, while its pipeline is still running.
 #include <X11/Xlib.h>
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +21,8 @@
 #include <map>
 #include <string>
 
+#include "support/process_stats.h"
+
 namespace {
 
 using Send = std::int32_t (*)(const char*, char*, std::uint32_t, std::uintptr_t);
@@ -23,8 +30,20 @@ using Send = std::int32_t (*)(const char*, char*, std::uint32_t, std::uintptr_t)
 void* library = nullptr;
 Send send = nullptr;
 
+// By soname through this program's run path; under AddressSanitizer dlopen runs from the
+// sanitizer's runtime, whose run path is not ours, so the library beside us comes next.
+void* openService() {
+  if (void* lib = ::dlopen("libcinelark-mci.so.1", RTLD_NOW | RTLD_LOCAL)) return lib;
+  char self[4096] = "";
+  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return nullptr;
+  std::string path(self, static_cast<std::size_t>(n));
+  path = path.substr(0, path.rfind('/')) + "/../lib/libcinelark-mci.so.1";
+  return ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+}
+
 bool load() {
-  library = ::dlopen("libcinelark-mci.so.1", RTLD_NOW | RTLD_LOCAL);
+  library = openService();
   if (library) send = reinterpret_cast<Send>(::dlsym(library, "mciSendStringA"));
   if (!send) std::fprintf(stderr, "cannot load the service: %s\n", ::dlerror());
   return send != nullptr;
@@ -72,6 +91,25 @@ int unloadWhilePlaying(const std::string& file) {
   return 0;
 }
 
+int cycles(int n, const std::string& file) {
+  const std::string open = openCommand(file, "");
+  long rssWarm = 0;
+  int fdsWarm = 0;
+  for (int i = 1; i <= n; ++i) {
+    if (!run(open) || !run("play movie") || !run("close movie")) return 1;
+    if (i == std::min(n, 100)) {
+      rssWarm = cinelark::reliability::residentKilobytes();
+      fdsWarm = cinelark::reliability::openDescriptors();
+    }
+  }
+  std::printf("cycles %d rss-kb %ld %ld fds %d %d\n", n, rssWarm,
+              cinelark::reliability::residentKilobytes(), fdsWarm,
+              cinelark::reliability::openDescriptors());
+  // LeakSanitizer ends the process without flushing standard output.
+  std::fflush(stdout);
+  return 0;
+}
+
 const std::map<std::string, std::function<int(const std::string&)>>& scenarios() {
   static const std::map<std::string, std::function<int(const std::string&)>> table{
       {"exit-while-playing", exitWhilePlaying},
@@ -84,6 +122,9 @@ const std::map<std::string, std::function<int(const std::string&)>>& scenarios()
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::strcmp(argv[1], "cycles") == 0) {
+    return load() ? cycles(std::atoi(argv[2]), argv[3]) : 1;
+  }
   if (argc != 3 || !scenarios().count(argv[1])) {
     std::fprintf(stderr, "usage: reliability-lifecycle-helper SCENARIO MEDIA-FILE\n");
     return 2;

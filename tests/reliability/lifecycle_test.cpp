@@ -3,6 +3,7 @@
 // runs. Each runs in its own process; it must end normally with no crash and no X error.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "child_process.h"
@@ -15,6 +16,8 @@ struct Scenario {
   const char* name;
   const char* argument;
 };
+
+void PrintTo(const Scenario& row, std::ostream* os) { *os << row.name; }
 
 class ProcessEnd : public ::testing::TestWithParam<Scenario> {};
 

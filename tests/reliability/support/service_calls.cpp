@@ -3,7 +3,6 @@
 #include <cinelark/mci.h>
 
 #include <cstdlib>
-#include <fstream>
 
 namespace cinelark::reliability {
 
@@ -33,19 +32,5 @@ std::string mediaFile(const std::string& name) {
 }
 
 std::string quoted(const std::string& path) { return "\"" + path + "\""; }
-
-long residentKilobytes() {
-  std::ifstream status("/proc/self/status");
-  std::string key;
-  while (status >> key) {
-    if (key == "VmRSS:") {
-      long kb = 0;
-      status >> kb;
-      return kb;
-    }
-    status.ignore(1 << 16, '\n');
-  }
-  return -1;
-}
 
 }  // namespace cinelark::reliability

@@ -24,8 +24,6 @@ std::string describe(const Result& result);
 std::string mediaFile(const std::string& name);
 // A file name in double quotes, as commands take it.
 std::string quoted(const std::string& path);
-// The resident size of this process in kilobytes (from /proc/self/status).
-long residentKilobytes();
 
 }  // namespace cinelark::reliability
 
