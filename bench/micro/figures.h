@@ -7,6 +7,9 @@
 
 namespace cinelark::bench {
 
-void registerFigures(const std::string& subject, const SubjectFactory& make);
+enum class FigureSet { All, RoundTripOnly };
+
+void registerFigures(const std::string& subject, const SubjectFactory& make,
+                     FigureSet set = FigureSet::All);
 
 }  // namespace cinelark::bench

@@ -4,9 +4,16 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
+#include <memory>
 
 #include "figures.h"
+#ifdef CINELARK_BENCH_HAVE_CONTROL
+#include <QApplication>
+
+#include "dispatch_subject.h"
+#endif
 #include "playbin_subject.h"
 #include "service_subject.h"
 
@@ -50,6 +57,20 @@ class RowReporter final : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
   registerFigures("playbin", [] { return std::make_unique<PlaybinSubject>(); });
   registerFigures("cinelark (mciSendStringA)", [] { return std::make_unique<ServiceSubject>(); });
+#ifdef CINELARK_BENCH_HAVE_CONTROL
+  // The control is a widget: it needs an application on the X display.
+  std::unique_ptr<QApplication> app;
+  const char* display = std::getenv("DISPLAY");
+  if (display && *display) {
+    static int qtArgc = 1;
+    static char qtName[] = "cinelark-bench-micro";
+    static char* qtArgv[] = {qtName, nullptr};
+    app = std::make_unique<QApplication>(qtArgc, qtArgv);
+    registerFigures(
+        "cinelark (dispatch)", [] { return std::make_unique<DispatchSubject>(); },
+        FigureSet::RoundTripOnly);
+  }
+#endif
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
   RowReporter reporter;
