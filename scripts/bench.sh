@@ -48,7 +48,7 @@ open_figures() {  # open_figures FILE: process start to first frame ready
   fi
 }
 
-playback_figures() {  # CPU seconds and peak RSS over the whole 10 s 1080p clip
+playback_figures() {  # CPU seconds and peak RSS over the whole 10 s 1080p clip, in a window
   local file=$media/clip1080.mp4 figure="10 s 1080p playback"
   local usage=(--report usage --timeout-s 60)
   "${run[@]}" "${usage[@]}" --figure "$figure" --subject gst-play-1.0 \
@@ -60,6 +60,10 @@ playback_figures() {  # CPU seconds and peak RSS over the whole 10 s 1080p clip
     "${run[@]}" "${usage[@]}" --figure "$figure" --subject "cinelark (mcish)" \
       --stdin "open \"$file\" type mpegvideo alias movie"$'\n'"play movie wait"$'\n'"close movie"$'\n' \
       -- "$mcish" --tsv -e
+  fi
+  if have "$build/bin/cinelark-bench-demo"; then
+    "${run[@]}" "${usage[@]}" --figure "$figure" --subject "cinelark (demo)" \
+      -- "$build/bin/cinelark-bench-demo" "$file"
   fi
 }
 

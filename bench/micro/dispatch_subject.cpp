@@ -1,58 +1,19 @@
 #include "dispatch_subject.h"
 
-#include <dlfcn.h>
-#include <unistd.h>
-
 #include <QApplication>
 #include <QWidget>
-#include <cstdlib>
-#include <filesystem>
 
 #include "cinelark/com/control.h"
 #include "cinelark/com/dispatch.h"
 #include "cinelark/com/registry.h"
-#include "cinelark/com/server.h"
 #include "cinelark/video_player.h"
 #include "cinelark/video_player_ids.h"
+#include "control_registry.h"
 
 namespace cinelark::bench {
 namespace {
 
-namespace fs = std::filesystem;
 namespace id = member_id;
-
-fs::path libraryDir() {
-  char self[4096] = "";
-  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-  return n > 0 ? fs::path(std::string(self, static_cast<size_t>(n))).parent_path() / ".." / "lib"
-               : fs::path();
-}
-
-// A private class registry for this process, removed at exit.
-struct Registry {
-  fs::path dir;
-  Registry() {
-    std::string pattern = (fs::temp_directory_path() / "cinelark-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data())) dir = pattern;
-    ::setenv("XDG_DATA_HOME", dir.c_str(), 1);
-  }
-  ~Registry() {
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
-  }
-};
-
-// Registers the control library by its own DllRegisterServer; empty on success.
-std::string registerControl() {
-  static Registry registry;
-  const fs::path library = libraryDir() / "libCinelark.so";
-  void* handle = ::dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!handle) return ::dlerror();
-  const auto reg =
-      reinterpret_cast<com::RegisterServerFunction>(::dlsym(handle, "DllRegisterServer"));
-  if (!reg || reg() != 0) return "DllRegisterServer failed";
-  return {};
-}
 
 // The member's Long result; false with the reason on a failed call or a non-zero code.
 bool callLong(com::IDispatch* control, com::MemberId member,
@@ -89,7 +50,7 @@ struct DispatchSubject::Host {
 };
 
 DispatchSubject::DispatchSubject() : host_(std::make_unique<Host>()) {
-  host_->error = registerControl();
+  host_->error = registerControlPrivately();
   if (!host_->error.empty()) return;
   com::Result created = com::Result::kFail;
   host_->control = com::CreateObject(kVideoPlayerProgId, &created);
