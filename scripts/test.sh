@@ -52,10 +52,6 @@ run_suite build "" --timeout 300 "$@"
 if [ $sanitize = 1 ]; then
   # GStreamer, GLib and Qt keep process-lifetime allocations that LeakSanitizer would
   # report; the leak suite runs LeakSanitizer itself with its own suppressions.
-  # Under AddressSanitizer dlopen() is called from the sanitizer's interceptor, so the
-  # control's own $ORIGIN run path is not searched for the service: name the folder.
-  # (Tests that bind a scripted service set their own LD_LIBRARY_PATH.)
-  LD_LIBRARY_PATH="$root/build-asan/lib${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" \
   ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:strict_string_checks=1 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     run_suite build-asan nosan --timeout 600 "$@"
