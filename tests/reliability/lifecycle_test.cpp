@@ -1,6 +1,7 @@
 // Ending a process while the service plays: returning from main, exit() with a child
-// window inside a window of the host's, and unloading the library while a pipeline
-// runs. Each runs in its own process; it must end normally with no crash and no X error.
+// window inside a window of the host's, unloading the library while a pipeline runs, and
+// a host destroying the control (or its window) while it plays. Each runs in its own
+// process; it must end normally with no crash and no X error.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -14,30 +15,42 @@ namespace {
 
 struct Scenario {
   const char* name;
+  const char* helper;  // null when this build has no such helper
   const char* argument;
 };
+
+#ifdef CINELARK_CONTROL_HELPER
+constexpr const char* kControlHelper = CINELARK_CONTROL_HELPER;
+#else
+constexpr const char* kControlHelper = nullptr;
+#endif
 
 void PrintTo(const Scenario& row, std::ostream* os) { *os << row.name; }
 
 class ProcessEnd : public ::testing::TestWithParam<Scenario> {};
 
 TEST_P(ProcessEnd, EndsCleanlyWithoutXErrors) {
+  if (!GetParam().helper) GTEST_SKIP() << "the control is not part of this build";
   bench::RunSpec spec;
-  spec.argv = {CINELARK_LIFECYCLE_HELPER, GetParam().argument, mediaFile("clip320.webm")};
+  spec.argv = {GetParam().helper, GetParam().argument, mediaFile("clip320.webm")};
   spec.timeout = std::chrono::seconds(20 * kSlowdown);
   const bench::RunResult r = bench::runOnce(spec);
   EXPECT_TRUE(r.ok) << r.failure << "\n" << r.output;
   for (const char* sign : {"X Error", "BadWindow", "BadDrawable", "BadMatch", "X IO error",
-                           "XIO:", "AddressSanitizer", "runtime error"}) {
+                           "XCB error", "XIO:", "AddressSanitizer", "runtime error"}) {
     EXPECT_EQ(r.output.find(sign), std::string::npos) << sign << " in:\n" << r.output;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Scenarios, ProcessEnd,
-    ::testing::Values(Scenario{"ReturnFromMainWhilePlaying", "exit-while-playing"},
-                      Scenario{"ExitWhilePlayingInAHostWindow", "exit-while-playing-in-child"},
-                      Scenario{"UnloadTheLibraryWhilePlaying", "unload-while-playing"}),
+    ::testing::Values(
+        Scenario{"ReturnFromMainWhilePlaying", CINELARK_LIFECYCLE_HELPER, "exit-while-playing"},
+        Scenario{"ExitWhilePlayingInAHostWindow", CINELARK_LIFECYCLE_HELPER,
+                 "exit-while-playing-in-child"},
+        Scenario{"UnloadTheLibraryWhilePlaying", CINELARK_LIFECYCLE_HELPER, "unload-while-playing"},
+        Scenario{"ControlReleasedWhilePlaying", kControlHelper, "release-control"},
+        Scenario{"HostWindowClosedWhilePlaying", kControlHelper, "close-window"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
