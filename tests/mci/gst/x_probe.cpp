@@ -74,12 +74,14 @@ void XProbe::destroyWindow(std::uint64_t xid) {
   XSync(display_, False);
 }
 
-std::optional<int> XProbe::frameShown(std::uint64_t xid) {
-  Image image = grab(display_, xid, 0, kBits * kBitWidth, kBarcodeRows);
+std::optional<int> XProbe::frameShown(std::uint64_t xid, double scaleX, double scaleY) {
+  const double bitWidth = kBitWidth * scaleX, rows = kBarcodeRows * scaleY;
+  Image image = grab(display_, xid, 0, static_cast<int>(kBits * bitWidth), static_cast<int>(rows));
   if (!image) return std::nullopt;
   int value = 0;
   for (int bit = 0; bit < kBits; ++bit) {
-    const double level = luma(image.get(), bit * kBitWidth + kBitWidth / 2, kBarcodeRows / 2);
+    const double level =
+        luma(image.get(), static_cast<int>((bit + 0.5) * bitWidth), static_cast<int>(rows / 2));
     if (level > 64 && level < 192) return std::nullopt;  // not a clean bit
     value = (value << 1) | (level >= 192 ? 1 : 0);
   }
@@ -98,6 +100,17 @@ std::optional<Brightness> XProbe::pictureBrightness(std::uint64_t xid, int width
     }
   }
   return Brightness{count ? sum / count : 0};
+}
+
+std::optional<std::vector<double>> XProbe::lumaGrid(std::uint64_t xid, int width, int height,
+                                                    int step) {
+  Image image = grab(display_, xid, 0, width, height);
+  if (!image) return std::nullopt;
+  std::vector<double> samples;
+  for (int y = 0; y < height; y += step) {
+    for (int x = 0; x < width; x += step) samples.push_back(luma(image.get(), x, y));
+  }
+  return samples;
 }
 
 std::optional<std::uint64_t> XProbe::findTitled(const std::string& title) {

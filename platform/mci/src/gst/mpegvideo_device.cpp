@@ -52,6 +52,7 @@ Code MpegVideoDevice::Impl::open(const std::string& path, const WindowSpec& wind
   pipeline = gst::Pipeline::create(uri, videoSink, audio ? audio->bin() : nullptr, events,
                                    [output](GstElement* sink) { output->windowRequested(sink); });
   if (!pipeline) return err::kCannotLoadDriver;
+  video->watch(pipeline->element());
   if (const Code code = preroll(); code != err::kOk) return code;
   readFacts();
   if (facts && video->displayed() && video->windowError() != err::kOk) return err::kCreateWindow;

@@ -3,10 +3,12 @@
 #include <gst/video/video.h>
 #include <gst/video/videooverlay.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <mutex>
 
+#include "sink_errors.h"
 #include "video_window.h"
 
 namespace cinelark::mci::gst {
@@ -92,6 +94,37 @@ void fillBlack(GstVideoFrame& frame) {
   }
 }
 
+// The sink's caps answer `caps` with every structure first at `size`, then at any size:
+// `size` preferred, and nothing the sink takes is refused (accept-caps asks the same).
+GstCaps* preferring(const GstCaps* caps, x11::Size size) {
+  GstCaps* out = gst_caps_new_empty();
+  for (const bool fixed : {true, false}) {
+    for (guint i = 0; i < gst_caps_get_size(caps); ++i) {
+      GstStructure* structure = gst_structure_copy(gst_caps_get_structure(caps, i));
+      if (fixed) {
+        gst_structure_set(structure, "width", G_TYPE_INT, size.width, "height", G_TYPE_INT,
+                          size.height, nullptr);
+      } else {
+        gst_structure_set(structure, "width", GST_TYPE_INT_RANGE, 1, G_MAXINT, "height",
+                          GST_TYPE_INT_RANGE, 1, G_MAXINT, nullptr);
+      }
+      GstCapsFeatures* features = gst_caps_get_features(caps, i);
+      out = gst_caps_merge_structure_full(out, structure,
+                                          features ? gst_caps_features_copy(features) : nullptr);
+    }
+  }
+  return out;
+}
+
+std::uint64_t packSize(x11::Size size) {
+  return static_cast<std::uint64_t>(static_cast<std::uint32_t>(size.width)) << 32 |
+         static_cast<std::uint32_t>(size.height);
+}
+
+x11::Size unpackSize(std::uint64_t packed) {
+  return {static_cast<std::int32_t>(packed >> 32), static_cast<std::int32_t>(packed & 0xffffffffu)};
+}
+
 }  // namespace
 
 VideoOutput::VideoOutput(const WindowSpec& spec, std::string title, EventBox& events)
@@ -105,10 +138,13 @@ VideoOutput::~VideoOutput() {
     gst_element_set_state(sink_, GST_STATE_NULL);
     gst_object_unref(sink_);
   }
+  // The sink has closed its X connection: no error about these windows can follow.
+  for (std::uint64_t xid : drawnInto_) releaseSinkWindow(xid);
 }
 
 GstElement* VideoOutput::makeSink() {
   sink_ = xvUsable() ? openedSink("xvimagesink") : nullptr;
+  scalesItself_ = sink_ != nullptr;
   if (!sink_) sink_ = openedSink("ximagesink");
   displayed_ = sink_ != nullptr;
   if (!sink_) {
@@ -121,8 +157,75 @@ GstElement* VideoOutput::makeSink() {
   }
   GstPad* pad = gst_element_get_static_pad(sink_, "sink");
   gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, &VideoOutput::blacken, this, nullptr);
+  if (!scalesItself_) {
+    // After the sink answered (PULL): the answer is rewritten, not replaced.
+    gst_pad_add_probe(
+        pad,
+        static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_QUERY_DOWNSTREAM | GST_PAD_PROBE_TYPE_PULL),
+        &VideoOutput::preferSize, this, nullptr);
+  }
   gst_object_unref(pad);
   return sink_;
+}
+
+void VideoOutput::watch(GstElement* playbin) {
+  if (displayed_ && !scalesItself_) {
+    g_signal_connect(playbin, "element-setup", G_CALLBACK(&VideoOutput::onElementSetup), this);
+  }
+}
+
+void VideoOutput::onElementSetup(GstElement*, GstElement* element, gpointer) {
+  GstElementFactory* factory = gst_element_get_factory(element);
+  const gchar* name = factory ? gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)) : nullptr;
+  // The caller's rectangle is filled, whatever its shape: no borders to keep the aspect.
+  if (name && std::strcmp(name, "videoscale") == 0) {
+    g_object_set(element, "add-borders", FALSE, nullptr);
+  }
+}
+
+GstPadProbeReturn VideoOutput::preferSize(GstPad*, GstPadProbeInfo* info, gpointer self) {
+  GstQuery* query = GST_PAD_PROBE_INFO_QUERY(info);
+  if (GST_QUERY_TYPE(query) != GST_QUERY_CAPS) return GST_PAD_PROBE_OK;
+  const x11::Size size =
+      unpackSize(static_cast<VideoOutput*>(self)->wanted_.load(std::memory_order_relaxed));
+  GstCaps* result = nullptr;
+  gst_query_parse_caps_result(query, &result);
+  if (size.width <= 0 || size.height <= 0 || !result || gst_caps_is_any(result) ||
+      gst_caps_is_empty(result)) {
+    return GST_PAD_PROBE_OK;
+  }
+  GstCaps* preferred = preferring(result, size);
+  GstCaps* filter = nullptr;
+  gst_query_parse_caps(query, &filter);
+  if (filter) {
+    GstCaps* both = gst_caps_intersect_full(preferred, filter, GST_CAPS_INTERSECT_FIRST);
+    gst_caps_unref(preferred);
+    preferred = both;
+  }
+  gst_query_set_caps_result(query, preferred);
+  gst_caps_unref(preferred);
+  return GST_PAD_PROBE_OK;
+}
+
+void VideoOutput::wantSizeLocked() {
+  if (!displayed_ || scalesItself_ || width_ <= 0 || height_ <= 0) return;
+  // Full screen keeps the size of the window it covers for a while.
+  if (fullScreen_) return;
+  x11::Size size{width_, height_};
+  x11::Rect now;
+  if (window_ && window_->geometry(now) == x11::Error::kNone) size = {now.width, now.height};
+  wanted_.store(packSize(size), std::memory_order_relaxed);
+}
+
+void VideoOutput::refit() {
+  if (!displayed_ || !sink_) return;
+  // With handle-events off the sink never hears of a resize: expose makes it read its
+  // window's size again; reconfigure makes the scaler upstream ask for the caps again.
+  gst_video_overlay_expose(GST_VIDEO_OVERLAY(sink_));
+  if (scalesItself_) return;
+  GstPad* pad = gst_element_get_static_pad(sink_, "sink");
+  gst_pad_push_event(pad, gst_event_new_reconfigure());
+  gst_object_unref(pad);
 }
 
 GstPadProbeReturn VideoOutput::blacken(GstPad* pad, GstPadProbeInfo* info, gpointer self) {
@@ -149,9 +252,17 @@ std::uint64_t VideoOutput::targetLocked() const {
 }
 
 void VideoOutput::retarget(std::uint64_t xid) {
-  if (sink_ && displayed_ && xid != 0) {
-    gst_video_overlay_set_window_handle(GST_VIDEO_OVERLAY(sink_), static_cast<guintptr>(xid));
+  if (sink_ && displayed_) handOver(sink_, xid);
+}
+
+void VideoOutput::handOver(GstElement* sink, std::uint64_t xid) {
+  if (xid == 0) return;
+  // Registered before the sink may draw into it, for as long as this object lives.
+  if (std::find(drawnInto_.begin(), drawnInto_.end(), xid) == drawnInto_.end()) {
+    addSinkWindow(xid);
+    drawnInto_.push_back(xid);
   }
+  gst_video_overlay_set_window_handle(GST_VIDEO_OVERLAY(sink), static_cast<guintptr>(xid));
 }
 
 Code VideoOutput::checkHost() const {
@@ -172,7 +283,7 @@ void VideoOutput::windowRequested(GstElement* sink) {
   const std::uint64_t xid = targetLocked();
   // With no window at all the sink would open one of its own; a window of 0 is refused
   // by the device after preroll, so handing nothing over here is safe.
-  if (xid != 0) gst_video_overlay_set_window_handle(GST_VIDEO_OVERLAY(sink), static_cast<guintptr>(xid));
+  handOver(sink, xid);
 }
 
 Code VideoOutput::windowError() const {
@@ -186,10 +297,10 @@ void VideoOutput::setNaturalSize(std::int32_t width, std::int32_t height) {
   height_ = height;
   x11::Rect now;
   if (window_ && spec_.kind != WindowSpec::Kind::Handle && width > 0 && height > 0 &&
-      window_->geometry(now) == x11::Error::kNone &&
-      (now.width != width || now.height != height)) {
+      window_->geometry(now) == x11::Error::kNone && (now.width != width || now.height != height)) {
     window_->resize({width, height});
   }
+  wantSizeLocked();
 }
 
 bool VideoOutput::hasWindow() const {
@@ -219,10 +330,18 @@ Code VideoOutput::destination(bool max, Rect& rect) {
 }
 
 Code VideoOutput::put(const std::optional<Rect>& rect) {
-  std::lock_guard lock(mutex_);
-  if (!hasWindow()) return err::kNoWindow;
-  if (rect && (rect->width < 0 || rect->height < 0)) return err::kOutOfRange;
-  return spec_.kind == WindowSpec::Kind::Handle ? putHandle(rect) : putOwn(rect);
+  Code code = err::kOk;
+  {
+    std::lock_guard lock(mutex_);
+    if (!hasWindow()) return err::kNoWindow;
+    if (rect && (rect->width < 0 || rect->height < 0)) return err::kOutOfRange;
+    code = spec_.kind == WindowSpec::Kind::Handle ? putHandle(rect) : putOwn(rect);
+    wantSizeLocked();
+  }
+  // Outside the lock: the sink takes its own locks, which its streaming thread holds
+  // while it may ask for the window (windowRequested takes ours).
+  if (code == err::kOk) refit();
+  return code;
 }
 
 Code VideoOutput::putOwn(const std::optional<Rect>& rect) {
@@ -279,10 +398,14 @@ Code VideoOutput::setState(WindowState state) {
   x11::Window* window = stateWindow();
   if (!window) return err::kOk;
   switch (state) {
-    case WindowState::Hide: return toCode(window->hide());
-    case WindowState::Show: return toCode(window->show());
-    case WindowState::Minimize: return toCode(window->minimize());
-    case WindowState::Restore: return toCode(window->restore());
+    case WindowState::Hide:
+      return toCode(window->hide());
+    case WindowState::Show:
+      return toCode(window->show());
+    case WindowState::Minimize:
+      return toCode(window->minimize());
+    case WindowState::Restore:
+      return toCode(window->restore());
   }
   return err::kOk;
 }
@@ -294,7 +417,8 @@ Code VideoOutput::enterFullScreen() {
   EventBox* events = &events_;
   const x11::Error error = x11::Window::createFullScreen(
       [events](x11::InputEvent) { events->post([](Reports& r) { ++r.input; }); }, fullScreen_);
-  if (error != x11::Error::kNone) return error == x11::Error::kNoDisplay ? err::kNoWindow : err::kCreateWindow;
+  if (error != x11::Error::kNone)
+    return error == x11::Error::kNoDisplay ? err::kNoWindow : err::kCreateWindow;
   retarget(fullScreen_->id());
   return err::kOk;
 }
@@ -305,11 +429,16 @@ bool VideoOutput::fullScreen() const {
 }
 
 void VideoOutput::leaveFullScreen() {
-  std::lock_guard lock(mutex_);
-  if (!fullScreen_) return;
-  const std::uint64_t normal = window_ ? window_->id() : (spec_.kind == WindowSpec::Kind::Handle ? spec_.xid : 0);
-  retarget(normal);
-  fullScreen_.reset();
+  {
+    std::lock_guard lock(mutex_);
+    if (!fullScreen_) return;
+    const std::uint64_t normal =
+        window_ ? window_->id() : (spec_.kind == WindowSpec::Kind::Handle ? spec_.xid : 0);
+    retarget(normal);
+    fullScreen_.reset();
+    wantSizeLocked();  // a put while full screen changed the window behind it
+  }
+  refit();
 }
 
 }  // namespace cinelark::mci::gst

@@ -16,6 +16,19 @@
 // Video off: a probe on the sink's input turns every frame black, which is instant
 // and stays in sync; while paused the device re-shows the current frame to apply it.
 //
+// Size of the picture: it fills the window it is drawn into, stretched to the rectangle
+// the caller put (no letterbox). ximagesink cannot scale, so a second probe on the
+// sink's input answers caps queries with the size wanted first (then any size), and
+// after each put the sink re-reads its window (expose) and asks upstream to renegotiate
+// (reconfigure): playbin's own videoscale, set to stretch rather than add borders, then
+// scales to that size. At the natural size nothing is scaled. Drawing straight into the
+// host's window (`handle` with no inner window) shows the natural size in its middle;
+// full screen keeps the size of the window it covers. xvimagesink scales by itself and
+// gets only the expose.
+//
+// A host may destroy its window at any time: every window handed to the sink is
+// registered with sink_errors.h, so the sink's X errors about it do not end the process.
+//
 // Threading: windowRequested() runs on a streaming thread; every other call comes
 // from the device's thread. A mutex guards the window state between the two.
 // Ownership: the windows live as long as this object; destroy it only after the
@@ -29,6 +42,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "../error_codes.h"
 #include "event_box.h"
@@ -49,6 +63,10 @@ class VideoOutput {
 
   // The sink for playbin (a new floating reference; call once).
   GstElement* makeSink();
+  // Configures the elements `playbin` makes for the picture as it makes them (its scaler
+  // stretches rather than adding borders). Call before the first state change; this
+  // object must outlive `playbin`.
+  void watch(GstElement* playbin);
   GstElement* sink() const { return sink_; }  // borrowed, owned by the pipeline
   bool displayed() const { return displayed_; }
 
@@ -67,8 +85,8 @@ class VideoOutput {
   void setVideoOn(bool on) { videoOn_ = on; }
   bool videoOn() const { return videoOn_; }
 
-  void showForPlay();                       // Own: map the window
-  Code destination(bool max, Rect& rect);   // 346 without a window
+  void showForPlay();                      // Own: map the window
+  Code destination(bool max, Rect& rect);  // 346 without a window
   Code put(const std::optional<Rect>& rect);
   Code setState(WindowState state);
 
@@ -80,23 +98,34 @@ class VideoOutput {
   bool hasWindow() const;
   std::uint64_t targetLocked() const;
   void retarget(std::uint64_t xid);
+  void handOver(GstElement* sink, std::uint64_t xid);
   Code putHandle(const std::optional<Rect>& rect);
   Code putOwn(const std::optional<Rect>& rect);
   x11::Window* stateWindow() const;
+  void wantSizeLocked();
+  void refit();
   static GstPadProbeReturn blacken(GstPad* pad, GstPadProbeInfo* info, gpointer self);
+  static void onElementSetup(GstElement* playbin, GstElement* element, gpointer self);
+  static GstPadProbeReturn preferSize(GstPad* pad, GstPadProbeInfo* info, gpointer self);
 
   const WindowSpec spec_;
   const std::string title_;
   EventBox& events_;
   GstElement* sink_ = nullptr;
   bool displayed_ = false;
+  bool scalesItself_ = false;  // xvimagesink
   std::atomic<bool> videoOn_{true};
   std::int32_t width_ = 0, height_ = 0;
+  // The picture size caps queries answer first, width << 32 | height; 0 while the
+  // natural size is unknown (the sink's own answer then stands). Read on streaming
+  // threads, hence one atomic word.
+  std::atomic<std::uint64_t> wanted_{0};
 
   mutable std::mutex mutex_;
-  std::unique_ptr<x11::Window> window_;      // Own and Child; Handle's inner window
+  std::unique_ptr<x11::Window> window_;  // Own and Child; Handle's inner window
   std::unique_ptr<x11::Window> fullScreen_;
   Code windowError_ = err::kOk;
+  std::vector<std::uint64_t> drawnInto_;  // every window handed to the sink
 };
 
 }  // namespace cinelark::mci::gst
