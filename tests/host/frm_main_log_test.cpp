@@ -1,0 +1,77 @@
+// The demo window's log against a stand-in player control: text typed into it, the line
+// each event writes, and how the report writes the player's numbers.
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QTextCursor>
+
+#include "frm_main_fixture.h"
+#include "status_log.h"
+
+using namespace cinelark::host;
+using namespace cinelark::host::test;
+
+class FrmMainLogTest : public FrmMainFixture {
+  Q_OBJECT
+
+ private slots:
+  void logKeepsTypedTextAndOrder();
+  void eventLines_data();
+  void eventLines();
+  void reportFormatsNumbers();
+};
+
+void FrmMainLogTest::logKeepsTypedTextAndOrder() {
+  auto* box = control<QPlainTextEdit>(form_.get(), "txtStatus");
+  chooseAndPlay();
+  const QString before = log();
+  box->moveCursor(QTextCursor::End);
+  QTest::keyClicks(box, "my note");
+  click("cmdPause");
+  QVERIFY(log().startsWith(before + "my note"));
+  QVERIFY2(QRegularExpression("my note" + kTime + ":Pause\n$").match(log()).hasMatch(),
+           qPrintable(log()));
+  // The append does not move the caret to the end.
+  QCOMPARE(box->textCursor().position(), 0);
+}
+
+void FrmMainLogTest::eventLines_data() {
+  QTest::addColumn<int>("event");
+  QTest::addColumn<QVariantList>("args");
+  QTest::addColumn<QString>("line");
+  QTest::newRow("Error") << 1 << QVariantList{263, "Bad file"} << ":Error.Bad file(263)\n";
+  QTest::newRow("Error negative") << 1 << QVariantList{-5, "x"} << ":Error.x(-5)\n";
+  QTest::newRow("OpenMedia") << 2 << QVariantList{"\"a b.mp4\""} << ":Open Media:\"a b.mp4\"\n";
+  QTest::newRow("Play") << 3 << QVariantList{} << ":Play\n";
+  QTest::newRow("StopPlay") << 4 << QVariantList{} << ":Stop Play\n";
+  QTest::newRow("Pause") << 5 << QVariantList{} << ":Pause\n";
+  QTest::newRow("UnPause") << 6 << QVariantList{} << ":UnPause\n";
+  QTest::newRow("unknown") << 7 << QVariantList{} << "";
+}
+
+void FrmMainLogTest::eventLines() {
+  QFETCH(int, event);
+  QFETCH(QVariantList, args);
+  QFETCH(QString, line);
+  player_->raise(event, args);
+  if (line.isEmpty()) {
+    QCOMPARE(log(), QString());
+  } else {
+    const QRegularExpression whole("^" + kTime + QRegularExpression::escape(line) + "$");
+    QVERIFY2(whole.match(log()).hasMatch(), qPrintable(log()));
+  }
+  // The box holds LF lines; the log's own text ends its lines with CR LF.
+  StatusLog statusLog(control<QPlainTextEdit>(form_.get(), "txtStatus"));
+  QCOMPARE(statusLog.text(), log().replace("\n", "\r\n"));
+}
+
+void FrmMainLogTest::reportFormatsNumbers() {
+  player_->answer(m::GetFramePerSecRate, 0);
+  player_->answer(m::GetRate, -1);
+  player_->answer(m::GetCurrentSize, QStringLiteral(" 0 0 478 267 "));
+  chooseAndPlay();
+  QVERIFY2(log().contains("\nGetCurrentSize: 0 0 478 267 \n"), qPrintable(log()));
+  QVERIFY(log().contains("\nGetFramePerSecRate:0fps\nGetRate:-1\n"));
+}
+
+CINELARK_HOST_TEST_MAIN(FrmMainLogTest)
+#include "frm_main_log_test.moc"
