@@ -44,6 +44,23 @@ struct Pipes {
   }
 };
 
+// This process's environment with the spec's entries in place of those of the same name.
+std::vector<std::string> childEnvironment(const RunSpec& spec) {
+  std::vector<std::string> env;
+  const auto named = [](const std::string& entry, const std::string& other) {
+    const auto eq = entry.find('=');
+    return other.compare(0, eq + 1, entry, 0, eq + 1) == 0;
+  };
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    bool replaced = false;
+    for (const auto& extra : spec.environment) replaced = replaced || named(extra, entry);
+    if (!replaced) env.push_back(entry);
+  }
+  env.insert(env.end(), spec.environment.begin(), spec.environment.end());
+  return env;
+}
+
 bool spawn(const RunSpec& spec, Pipes& pipes, pid_t& pid, std::string& error) {
   if (::pipe2(pipes.in.data(), O_CLOEXEC) != 0 || ::pipe2(pipes.out.data(), O_CLOEXEC) != 0) {
     error = std::string("pipe: ") + std::strerror(errno);
@@ -57,7 +74,11 @@ bool spawn(const RunSpec& spec, Pipes& pipes, pid_t& pid, std::string& error) {
   std::vector<char*> argv;
   for (const auto& a : spec.argv) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
-  const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  std::vector<std::string> env = childEnvironment(spec);
+  std::vector<char*> envp;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) {
     error = spec.argv[0] + ": " + std::strerror(rc);

@@ -20,6 +20,8 @@ struct RunSpec {
   std::string marker;  // empty: no marker
   bool stopAtMarker = false;
   std::chrono::milliseconds timeout{60000};
+  // NAME=VALUE entries that replace (or add to) this process's environment for the child.
+  std::vector<std::string> environment;
 };
 
 struct RunResult {

@@ -4,6 +4,7 @@
 // process; it must end normally with no crash and no X error.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <ostream>
 #include <string>
 
@@ -34,6 +35,10 @@ TEST_P(ProcessEnd, EndsCleanlyWithoutXErrors) {
   bench::RunSpec spec;
   spec.argv = {GetParam().helper, GetParam().argument, mediaFile("clip320.webm")};
   spec.timeout = std::chrono::seconds(20 * kSlowdown);
+  // Qt's keyboard setup (libxkbcommon) hands strndup a buffer that is not NUL-ended,
+  // with its length; strict string checks would report that correct call.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  spec.environment = {"ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":strict_string_checks=0"};
   const bench::RunResult r = bench::runOnce(spec);
   EXPECT_TRUE(r.ok) << r.failure << "\n" << r.output;
   for (const char* sign : {"X Error", "BadWindow", "BadDrawable", "BadMatch", "X IO error",
