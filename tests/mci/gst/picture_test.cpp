@@ -32,10 +32,12 @@ class PictureTest : public ::testing::Test {
   // The frame `window` shows once it settles (the X server draws asynchronously).
   std::optional<int> shown(std::uint64_t window, int expected) {
     std::optional<int> frame;
-    eventually([&] {
-      frame = x.frameShown(window);
-      return frame == expected;
-    }, 1000);
+    eventually(
+        [&] {
+          frame = x.frameShown(window);
+          return frame == expected;
+        },
+        1000);
     return frame;
   }
 
@@ -59,8 +61,15 @@ TEST_P(FramesTest, StepsLandOnExactFramesBothWaysAndClampAtTheEnds) {
   ASSERT_EQ(device->setTimeFormat(TimeFormat::Frames), err::kOk);
   ASSERT_EQ(device->seekTo(50), err::kOk);
   EXPECT_EQ(shown(host, 50), 50);
-  const StepCase steps[] = {{1, 51}, {5, 56}, {-3, 53}, {-1, 52}, {-200, 0}, {3, 3},
-                            {500, kClipFrames - 1}, {1, kClipFrames - 1}, {-2, kClipFrames - 3}};
+  const StepCase steps[] = {{1, 51},
+                            {5, 56},
+                            {-3, 53},
+                            {-1, 52},
+                            {-200, 0},
+                            {3, 3},
+                            {500, kClipFrames - 1},
+                            {1, kClipFrames - 1},
+                            {-2, kClipFrames - 3}};
   for (const StepCase& s : steps) {
     ASSERT_EQ(device->step(s.by), err::kOk);
     EXPECT_EQ(device->mode(), Mode::Paused);
@@ -122,10 +131,12 @@ TEST_F(PictureTest, VideoOffShowsBlackAndOnBringsThePictureBack) {
   device = openOrFail("clip320.mp4", {WindowSpec::Kind::Handle, host});
   ASSERT_TRUE(device);
   ASSERT_EQ(device->seekTo(2000), err::kOk);
-  ASSERT_TRUE(eventually([&] { return x.pictureBrightness(host, kWidth, kHeight)->mean > 40; }, 1000));
+  ASSERT_TRUE(
+      eventually([&] { return x.pictureBrightness(host, kWidth, kHeight)->mean > 40; }, 1000));
   ASSERT_EQ(device->setVideo(false), err::kOk);
   EXPECT_FALSE(device->videoOn());
-  EXPECT_TRUE(eventually([&] { return x.pictureBrightness(host, kWidth, kHeight)->mean < 2; }, 1000));
+  EXPECT_TRUE(
+      eventually([&] { return x.pictureBrightness(host, kWidth, kHeight)->mean < 2; }, 1000));
   EXPECT_EQ(device->position(), 2000);
   ASSERT_EQ(device->play(std::nullopt, 2400, false, true), err::kOk);
   EXPECT_LT(x.pictureBrightness(host, kWidth, kHeight)->mean, 2) << "stays black while playing";
@@ -138,7 +149,8 @@ TEST_F(PictureTest, AWindowThatDoesNotExistIsRefused) {
   x.destroyWindow(gone);
   windows.clear();
   for (WindowSpec::Kind kind : {WindowSpec::Kind::Child, WindowSpec::Kind::Handle}) {
-    EXPECT_EQ(MpegVideoDevice::open(media("clip320.mp4"), {kind, gone}, device), err::kCreateWindow);
+    EXPECT_EQ(MpegVideoDevice::open(media("clip320.mp4"), {kind, gone}, device),
+              err::kCreateWindow);
     EXPECT_FALSE(device);
   }
 }
@@ -225,11 +237,37 @@ TEST_F(PictureTest, FullScreenIsLeftByEscapeWhichStopsPlayback) {
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   x.sendEscape(*full);
   EXPECT_TRUE(eventually([&] { return device->mode() == Mode::Stopped; }, 3000));
-  EXPECT_FALSE(eventually([&] { return x.geometry(*full).has_value() && x.geometry(*full)->viewable; }, 200))
+  EXPECT_FALSE(
+      eventually([&] { return x.geometry(*full).has_value() && x.geometry(*full)->viewable; }, 200))
       << "the full-screen window is gone";
   const std::int64_t at = device->position();
   EXPECT_GT(at, 0);
   EXPECT_LT(at, 3000);
+}
+
+TEST_F(PictureTest, FullScreenGrowsThePictureToTheScreenKeepingItsShape) {
+  const std::uint64_t host = hostWindow();
+  device = openOrFail("clip320.mp4", {WindowSpec::Kind::Handle, host});
+  ASSERT_TRUE(device);
+  ASSERT_EQ(device->play(0, std::nullopt, true, false), err::kOk);
+  std::optional<std::uint64_t> full;
+  ASSERT_TRUE(eventually([&] {
+    full = x.focusWindow();
+    const auto g = full ? x.geometry(*full) : std::nullopt;
+    return g && g->viewable && g->width == 1920 && *full != host;
+  }));
+  // 320x240 on 1920x1080: 1440x1080 in the middle, black bars of 240 px left and right.
+  // Black reads as frame 0, so wait for a later frame.
+  EXPECT_TRUE(eventually(
+      [&] {
+        const std::optional<int> frame = x.frameShown(*full, 4.5, 4.5, 240);
+        return frame && *frame > 0;
+      },
+      3000))
+      << "the barcode is read at 90 px per bit from x = 240";
+  const auto bar = x.lumaGrid(*full, 200, 1080, 50);
+  ASSERT_TRUE(bar);
+  for (double level : *bar) EXPECT_LT(level, 16) << "the bar beside the picture is black";
 }
 
 TEST_F(PictureTest, FullScreenEndsWithThePlay) {

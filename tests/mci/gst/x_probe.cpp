@@ -2,7 +2,6 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -25,8 +24,8 @@ struct ImageDeleter {
 };
 using Image = std::unique_ptr<XImage, ImageDeleter>;
 
-Image grab(Display* display, std::uint64_t xid, int y, int width, int height) {
-  return Image(XGetImage(display, asWindow(xid), 0, y, static_cast<unsigned>(width),
+Image grab(Display* display, std::uint64_t xid, int x, int y, int width, int height) {
+  return Image(XGetImage(display, asWindow(xid), x, y, static_cast<unsigned>(width),
                          static_cast<unsigned>(height), AllPlanes, ZPixmap));
 }
 
@@ -38,7 +37,8 @@ double luma(XImage* image, int x, int y) {
       mask >>= 1;
       ++shift;
     }
-    return static_cast<double>((pixel >> shift) & mask) * 255.0 / static_cast<double>(mask ? mask : 1);
+    return static_cast<double>((pixel >> shift) & mask) * 255.0 /
+           static_cast<double>(mask ? mask : 1);
   };
   return 0.299 * channel(image->red_mask) + 0.587 * channel(image->green_mask) +
          0.114 * channel(image->blue_mask);
@@ -74,9 +74,10 @@ void XProbe::destroyWindow(std::uint64_t xid) {
   XSync(display_, False);
 }
 
-std::optional<int> XProbe::frameShown(std::uint64_t xid, double scaleX, double scaleY) {
+std::optional<int> XProbe::frameShown(std::uint64_t xid, double scaleX, double scaleY, int left) {
   const double bitWidth = kBitWidth * scaleX, rows = kBarcodeRows * scaleY;
-  Image image = grab(display_, xid, 0, static_cast<int>(kBits * bitWidth), static_cast<int>(rows));
+  Image image =
+      grab(display_, xid, left, 0, static_cast<int>(kBits * bitWidth), static_cast<int>(rows));
   if (!image) return std::nullopt;
   int value = 0;
   for (int bit = 0; bit < kBits; ++bit) {
@@ -89,7 +90,7 @@ std::optional<int> XProbe::frameShown(std::uint64_t xid, double scaleX, double s
 }
 
 std::optional<Brightness> XProbe::pictureBrightness(std::uint64_t xid, int width, int height) {
-  Image image = grab(display_, xid, kBarcodeRows, width, height - kBarcodeRows);
+  Image image = grab(display_, xid, 0, kBarcodeRows, width, height - kBarcodeRows);
   if (!image) return std::nullopt;
   double sum = 0;
   int count = 0;
@@ -104,7 +105,7 @@ std::optional<Brightness> XProbe::pictureBrightness(std::uint64_t xid, int width
 
 std::optional<std::vector<double>> XProbe::lumaGrid(std::uint64_t xid, int width, int height,
                                                     int step) {
-  Image image = grab(display_, xid, 0, width, height);
+  Image image = grab(display_, xid, 0, 0, width, height);
   if (!image) return std::nullopt;
   std::vector<double> samples;
   for (int y = 0; y < height; y += step) {
@@ -136,7 +137,8 @@ std::optional<std::uint64_t> XProbe::firstChild(std::uint64_t parentId) {
   ::Window root = 0, parent = 0;
   ::Window* children = nullptr;
   unsigned count = 0;
-  if (!XQueryTree(display_, asWindow(parentId), &root, &parent, &children, &count)) return std::nullopt;
+  if (!XQueryTree(display_, asWindow(parentId), &root, &parent, &children, &count))
+    return std::nullopt;
   std::optional<std::uint64_t> found;
   if (count > 0) found = children[0];
   if (children) XFree(children);

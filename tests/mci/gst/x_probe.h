@@ -32,7 +32,9 @@ class XProbe {
   // The frame number shown at the window's top-left, or nullopt when the bits are not
   // clean black or white (no picture, or black). The scales say how the picture is
   // shown: at twice its size the barcode is read at 40 px per bit in rows 0..39.
-  std::optional<int> frameShown(std::uint64_t xid, double scaleX = 1, double scaleY = 1);
+  // `left` is where the picture starts inside the window (a centred picture).
+  std::optional<int> frameShown(std::uint64_t xid, double scaleX = 1, double scaleY = 1,
+                                int left = 0);
   // Luma (0..255) of the window's pixels at (x, y) for x, y = 0, step, 2 step, ... below
   // width and height, row by row; nullopt when the window cannot be read.
   std::optional<std::vector<double>> lumaGrid(std::uint64_t xid, int width, int height, int step);

@@ -411,16 +411,36 @@ Code VideoOutput::setState(WindowState state) {
 }
 
 Code VideoOutput::enterFullScreen() {
-  std::lock_guard lock(mutex_);
-  if (!displayed_) return err::kNoWindow;
-  if (fullScreen_) return err::kOk;
-  EventBox* events = &events_;
-  const x11::Error error = x11::Window::createFullScreen(
-      [events](x11::InputEvent) { events->post([](Reports& r) { ++r.input; }); }, fullScreen_);
-  if (error != x11::Error::kNone)
-    return error == x11::Error::kNoDisplay ? err::kNoWindow : err::kCreateWindow;
-  retarget(fullScreen_->id());
+  {
+    std::lock_guard lock(mutex_);
+    if (!displayed_) return err::kNoWindow;
+    if (fullScreen_) return err::kOk;
+    EventBox* events = &events_;
+    const x11::Error error = x11::Window::createFullScreen(
+        [events](x11::InputEvent) { events->post([](Reports& r) { ++r.input; }); }, fullScreen_);
+    if (error != x11::Error::kNone)
+      return error == x11::Error::kNoDisplay ? err::kNoWindow : err::kCreateWindow;
+    retarget(fullScreen_->id());
+    wantFullScreenSizeLocked();
+  }
+  refit();
   return err::kOk;
+}
+
+void VideoOutput::wantFullScreenSizeLocked() {
+  // The picture grows to the largest size of its own shape that fits the screen; the
+  // sink centres it, so the rest of the screen stays black.
+  x11::Size screen;
+  if (scalesItself_ || width_ <= 0 || height_ <= 0 ||
+      x11::screenSize(screen) != x11::Error::kNone || screen.width <= 0 || screen.height <= 0) {
+    return;
+  }
+  const std::int64_t byWidth = std::int64_t{screen.width} * height_;
+  const std::int64_t byHeight = std::int64_t{screen.height} * width_;
+  const x11::Size fit =
+      byWidth <= byHeight ? x11::Size{screen.width, static_cast<std::int32_t>(byWidth / width_)}
+                          : x11::Size{static_cast<std::int32_t>(byHeight / height_), screen.height};
+  wanted_.store(packSize(fit), std::memory_order_relaxed);
 }
 
 bool VideoOutput::fullScreen() const {

@@ -104,6 +104,7 @@ class VideoOutput {
   x11::Window* stateWindow() const;
   void wantSizeLocked();
   void refit();
+  void wantFullScreenSizeLocked();
   static GstPadProbeReturn blacken(GstPad* pad, GstPadProbeInfo* info, gpointer self);
   static void onElementSetup(GstElement* playbin, GstElement* element, gpointer self);
   static GstPadProbeReturn preferSize(GstPad* pad, GstPadProbeInfo* info, gpointer self);
