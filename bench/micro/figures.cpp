@@ -104,15 +104,18 @@ std::string name(const std::string& figure, const std::string& subject) {
 }  // namespace
 
 void registerFigures(const std::string& subject, const SubjectFactory& make, FigureSet set) {
-  const std::string roundTrip = "status position round trip, playing";
-  benchmark::RegisterBenchmark(name(roundTrip, subject).c_str(), positionRoundTrip, make,
-                               name(roundTrip, subject))
-      ->Repetitions(5)
-      ->MinTime(0.3)
-      ->ReportAggregatesOnly(true)
-      ->Unit(benchmark::kMicrosecond);
+  if (set != FigureSet::SeeksOnly) {
+    const std::string roundTrip = "status position round trip, playing";
+    benchmark::RegisterBenchmark(name(roundTrip, subject).c_str(), positionRoundTrip, make,
+                                 name(roundTrip, subject))
+        ->Repetitions(5)
+        ->MinTime(0.3)
+        ->ReportAggregatesOnly(true)
+        ->Unit(benchmark::kMicrosecond);
+  }
   if (set == FigureSet::RoundTripOnly) return;
   for (const char* file : {"clip1080.mp4", "clip320.webm"}) {
+    if (set == FigureSet::SeeksOnly) break;
     benchmark::RegisterBenchmark(name(std::string("open to first frame, ") + file, subject).c_str(),
                                  openToFirstFrame, make, std::string(file))
         ->UseManualTime()

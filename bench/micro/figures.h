@@ -7,7 +7,7 @@
 
 namespace cinelark::bench {
 
-enum class FigureSet { All, RoundTripOnly };
+enum class FigureSet { All, RoundTripOnly, SeeksOnly };
 
 void registerFigures(const std::string& subject, const SubjectFactory& make,
                      FigureSet set = FigureSet::All);

@@ -14,6 +14,7 @@
 
 #include "dispatch_subject.h"
 #endif
+#include "mpv_subject.h"
 #include "playbin_subject.h"
 #include "service_subject.h"
 
@@ -57,6 +58,10 @@ class RowReporter final : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
   registerFigures("playbin", [] { return std::make_unique<PlaybinSubject>(); });
   registerFigures("cinelark (mciSendStringA)", [] { return std::make_unique<ServiceSubject>(); });
+  if (MpvSubject::installed()) {
+    registerFigures(
+        "mpv", [] { return std::make_unique<MpvSubject>(); }, FigureSet::SeeksOnly);
+  }
 #ifdef CINELARK_BENCH_HAVE_CONTROL
   // The control is a widget: it needs an application on the X display.
   std::unique_ptr<QApplication> app;
