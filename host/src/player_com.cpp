@@ -14,9 +14,8 @@ namespace {
 
 namespace c = cinelark::com;
 
-// The event interface `__cVideoPlayer` of "Cinelark.cVideoPlayer". The control's IDs
-// header has no IIDs, and the host must not include the control's class header.
-constexpr c::Guid kEventIid = c::Guid::Parse("{45842527-E63D-4464-9039-A4F03BC68DBE}").value();
+// The event interface `__cVideoPlayer` of "Cinelark.cVideoPlayer".
+constexpr c::Guid kEventIid = c::Guid::Parse(cinelark::event_id::kInterfaceId).value();
 
 // The run-time error a failed call stands for, where the component model itself
 // refused it (the member's own errors come with their number).

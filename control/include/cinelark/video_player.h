@@ -38,6 +38,7 @@
 #include "cinelark/com/dispatch_table.h"
 #include "cinelark/com/events.h"
 #include "cinelark/com/guid.h"
+#include "cinelark/video_player_ids.h"
 
 namespace cinelark {
 
@@ -142,8 +143,7 @@ class _cVideoPlayer : public com::IDispatch {
 // a by-reference String; Play 3; StopPlay 4; Pause 5; UnPause 6).
 class __cVideoPlayer : public com::IDispatch {
  public:
-  static constexpr com::Guid kIid =
-      com::Guid::Parse("{45842527-E63D-4464-9039-A4F03BC68DBE}").value();
+  static constexpr com::Guid kIid = com::Guid::Parse(event_id::kInterfaceId).value();
   using ParentInterface = com::IDispatch;
 };
 

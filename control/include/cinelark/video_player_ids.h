@@ -99,4 +99,8 @@ inline constexpr std::int32_t StopPlay = 4;
 inline constexpr std::int32_t Pause = 5;
 inline constexpr std::int32_t UnPause = 6;
 
+// The interface ID of `__cVideoPlayer`, for a host that attaches its event sink; the
+// text form that the component model's Guid::Parse reads.
+inline constexpr char kInterfaceId[] = "{45842527-E63D-4464-9039-A4F03BC68DBE}";
+
 }  // namespace cinelark::event_id
