@@ -120,7 +120,7 @@ void registerFigures(const std::string& subject, const SubjectFactory& make, Fig
                                  openToFirstFrame, make, std::string(file))
         ->UseManualTime()
         ->Iterations(1)
-        ->Repetitions(9)
+        ->Repetitions(15)
         ->ReportAggregatesOnly(true)
         ->Unit(benchmark::kMillisecond);
   }
