@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "level_meter.h"
@@ -162,6 +163,50 @@ TEST(AudioSinkOwnership, EitherMayBeDestroyedFirst) {
   gst_object_unref(playbin);
   second->setVolume(Channel::kRight, 600);
   EXPECT_NEAR(second->gain(Channel::kRight), 0.6, 1e-9);
+}
+
+// The slave method of every audio sink inside `bin`, at any depth.
+std::vector<std::string> slaveMethods(GstElement* bin) {
+  std::vector<std::string> methods;
+  GstIterator* it = gst_bin_iterate_recurse(GST_BIN(bin));
+  GValue item = G_VALUE_INIT;
+  while (gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
+    auto* element = GST_ELEMENT(g_value_get_object(&item));
+    if (g_object_class_find_property(G_OBJECT_GET_CLASS(element), "slave-method")) {
+      gint method = -1;
+      g_object_get(element, "slave-method", &method, nullptr);
+      GEnumClass* kind = G_ENUM_CLASS(g_type_class_peek(
+          g_object_class_find_property(G_OBJECT_GET_CLASS(element), "slave-method")->value_type));
+      const GEnumValue* value = g_enum_get_value(kind, method);
+      methods.emplace_back(value ? value->value_nick : "?");
+    }
+    g_value_reset(&item);
+  }
+  g_value_unset(&item);
+  gst_iterator_free(it);
+  return methods;
+}
+
+// Audio sinks play at their device's rate instead of slaving to the pipeline's clock
+// (slaving reads the sound server's stream time on every buffer, also when it is wrong):
+// a sink given to the bin, and the one autoaudiosink picks when it leaves NULL.
+TEST(AudioSinkClock, SinksDoNotSlave) {
+  gst_init(nullptr, nullptr);
+  GstElementFactory* pulse = gst_element_factory_find("pulsesink");
+  if (!pulse) GTEST_SKIP() << "GStreamer's PulseAudio plugin is not installed";
+  gst_object_unref(pulse);
+  std::string error;
+  auto given = AudioSink::create(error, gst_element_factory_make("pulsesink", nullptr));
+  ASSERT_NE(given, nullptr) << error;
+  EXPECT_EQ(slaveMethods(given->bin()), std::vector<std::string>{"none"});
+
+  auto picked = AudioSink::create(error);
+  ASSERT_NE(picked, nullptr) << error;
+  ASSERT_NE(gst_element_set_state(picked->bin(), GST_STATE_READY), GST_STATE_CHANGE_FAILURE);
+  // With a sound server autoaudiosink picks pulsesink; without, a sink that has no
+  // slave method at all.
+  for (const std::string& method : slaveMethods(picked->bin())) EXPECT_EQ(method, "none");
+  gst_element_set_state(picked->bin(), GST_STATE_NULL);
 }
 
 }  // namespace

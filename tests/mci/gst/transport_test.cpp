@@ -1,13 +1,81 @@
 // The mpegvideo device's transport on the generated media: opening, lengths and
 // positions in both time formats, modes, play ranges, the end of media and speed.
+#include <gst/audio/audio.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <thread>
 
 #include "device_fixture.h"
+#include "pipeline.h"
 #include "x_probe.h"
+
+// A sink bin that offers the pipeline a clock which, once told to, jumps centuries
+// ahead, as a PulseAudio stream's clock can just after an uncork. Plain C types for
+// GObject.
+struct JumpingSink {
+  GstBin parent;
+  GstClock* clock;
+  std::atomic<bool>* jumped;
+};
+struct JumpingSinkClass {
+  GstBinClass parent_class;
+};
+
+namespace {
+
+GObjectClass* jumpingSinkParent = nullptr;
+
+// Real time until the jump, then far past what a clock wait can represent (the audio
+// clock never goes back, so it stays there).
+GstClockTime jumpingTime(GstClock*, gpointer data) {
+  const auto* jumped = static_cast<std::atomic<bool>*>(data);
+  const GstClockTime now = static_cast<GstClockTime>(g_get_monotonic_time()) * GST_USECOND;
+  return jumped->load() ? now + 0xD000000000000000ull : now;
+}
+
+GstClock* jumpingSinkProvideClock(GstElement* element) {
+  return GST_CLOCK(gst_object_ref(reinterpret_cast<JumpingSink*>(element)->clock));
+}
+
+void jumpingSinkDispose(GObject* object) {
+  auto* self = reinterpret_cast<JumpingSink*>(object);
+  if (self->clock) gst_object_unref(self->clock);
+  self->clock = nullptr;
+  delete self->jumped;
+  self->jumped = nullptr;
+  jumpingSinkParent->dispose(object);
+}
+
+void jumpingSinkClassInit(gpointer klass, gpointer) {
+  jumpingSinkParent = G_OBJECT_CLASS(g_type_class_peek_parent(klass));
+  G_OBJECT_CLASS(klass)->dispose = jumpingSinkDispose;
+  GST_ELEMENT_CLASS(klass)->provide_clock = jumpingSinkProvideClock;
+}
+
+void jumpingSinkInit(GTypeInstance* instance, gpointer) {
+  auto* self = reinterpret_cast<JumpingSink*>(instance);
+  self->jumped = new std::atomic<bool>(false);
+  self->clock = gst_audio_clock_new("jumping-clock", jumpingTime, self->jumped, nullptr);
+  GstElement* sink = gst_element_factory_make("fakesink", nullptr);
+  g_object_set(sink, "sync", TRUE, nullptr);
+  gst_bin_add(GST_BIN(self), sink);
+  GstPad* target = gst_element_get_static_pad(sink, "sink");
+  gst_element_add_pad(GST_ELEMENT(self), gst_ghost_pad_new("sink", target));
+  gst_object_unref(target);
+  GST_OBJECT_FLAG_SET(self, GST_ELEMENT_FLAG_PROVIDE_CLOCK);
+}
+
+GType jumpingSinkType() {
+  static const GType type = g_type_register_static_simple(
+      GST_TYPE_BIN, "CinelarkTestJumpingSink", sizeof(JumpingSinkClass), jumpingSinkClassInit,
+      sizeof(JumpingSink), jumpingSinkInit, GTypeFlags{});
+  return type;
+}
+
+}  // namespace
 
 namespace cinelark::mci::test {
 namespace {
@@ -79,8 +147,8 @@ struct SeekCase {
 };
 
 TEST_P(ClipTest, SeeksReadBackExactlyInBothFormats) {
-  const SeekCase cases[] = {{TimeFormat::Frames, 1},   {TimeFormat::Frames, 62},
-                            {TimeFormat::Frames, 124}, {TimeFormat::Milliseconds, 1234},
+  const SeekCase cases[] = {{TimeFormat::Frames, 1},        {TimeFormat::Frames, 62},
+                            {TimeFormat::Frames, 124},      {TimeFormat::Milliseconds, 1234},
                             {TimeFormat::Milliseconds, 40}, {TimeFormat::Frames, 0}};
   for (const SeekCase& c : cases) {
     ASSERT_EQ(device->setTimeFormat(c.format), err::kOk);
@@ -197,7 +265,8 @@ TEST_P(ClipTest, SpeedScalesTheAdvanceOfThePosition) {
     const std::int64_t p0 = device->position();
     std::this_thread::sleep_for(600ms);
     const std::int64_t p1 = device->position();
-    const double real = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    const double real =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     const double ratio = static_cast<double>(p1 - p0) / real;
     EXPECT_NEAR(ratio, speed / 1000.0, speed / 1000.0 * 0.25) << "speed " << speed;
     ASSERT_EQ(device->stop(), err::kOk);
@@ -242,7 +311,8 @@ TEST(Truncated, PlaysToItsEarlyEnd) {
 
 TEST(FileNames, BlanksAndNonAsciiCharacters) {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("cinelark name test " + std::to_string(::getpid()));
+  const fs::path dir =
+      fs::temp_directory_path() / ("cinelark name test " + std::to_string(::getpid()));
   fs::create_directories(dir);
   const fs::path copy = dir / "clip with blanks \xC3\xA9t\xC3\xA9 \xE6\x98\xA0\xE7\x94\xBB.mp4";
   fs::copy_file(media("clip320.mp4"), copy, fs::copy_options::overwrite_existing);
@@ -254,6 +324,31 @@ TEST(FileNames, BlanksAndNonAsciiCharacters) {
   }
   device.reset();
   fs::remove_all(dir);
+}
+
+// The pipeline keeps time by the system clock: a play ends on time although the clock
+// its audio sink offers jumps while it plays.
+TEST(PipelineClock, PlayEndsWhenTheAudioSinksClockJumps) {
+  if (!gst_is_initialized()) gst_init(nullptr, nullptr);
+  GstElement* video = gst_element_factory_make("fakesink", nullptr);
+  g_object_set(video, "sync", TRUE, nullptr);
+  auto* audio = static_cast<JumpingSink*>(g_object_new(jumpingSinkType(), nullptr));
+  gst::EventBox events;
+  auto pipeline = gst::Pipeline::create(gst::fileUri(media("clip320.mp4")), video,
+                                        GST_ELEMENT(audio), events, {});
+  ASSERT_TRUE(pipeline);
+  ASSERT_TRUE(pipeline->setState(GST_STATE_PAUSED));
+  ASSERT_TRUE(pipeline->waitSettled(5000ms));
+  ASSERT_TRUE(pipeline->seek({1.0, 1000 * GST_MSECOND, 1400 * GST_MSECOND}));
+  ASSERT_TRUE(pipeline->waitSettled(5000ms));
+  const std::uint64_t eos = events.snapshot().eos;
+  ASSERT_TRUE(pipeline->setState(GST_STATE_PLAYING));
+  audio->jumped->store(true);
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_TRUE(
+      events.waitUntil([&](const gst::Reports& now) { return now.eos != eos; }, started + 5s))
+      << "a 0.4 s play did not end within 5 s";
+  pipeline.reset();
 }
 
 TEST(Info, ProductAndVersion) {

@@ -48,6 +48,17 @@ constexpr std::array<Piece, 5> kChain{{
     {"audioresample", "resample"},
 }};
 
+// An audio sink that slaves to the pipeline's clock reads the sound server's stream time
+// on every buffer, also in the moment after an uncork when PulseAudio 16's client library
+// can report a time centuries ahead; the sink would then write its samples that far
+// ahead and never drain. Without slaving it reads that time once per playback start,
+// while its stream is still corked, and then plays at the device's own rate.
+void stopSlaving(GstBin*, GstBin*, GstElement* element, gpointer) {
+  if (!GST_OBJECT_FLAG_IS_SET(element, GST_ELEMENT_FLAG_SINK)) return;
+  if (!g_object_class_find_property(G_OBJECT_GET_CLASS(element), "slave-method")) return;
+  gst_util_set_object_arg(G_OBJECT(element), "slave-method", "none");
+}
+
 GstElement* makeSink(GstElement* sink, std::string& error) {
   if (sink) return sink;
   GstElement* made = gst_element_factory_make("autoaudiosink", "sink");
@@ -61,6 +72,8 @@ std::unique_ptr<AudioSink> AudioSink::create(std::string& error, GstElement* sin
   if (!gst_is_initialized()) gst_init(nullptr, nullptr);
   GstElement* bin = gst_bin_new("cinelark-audio-sink");
   gst_object_ref_sink(bin);
+  // Also reaches the sink autoaudiosink picks when it leaves NULL.
+  g_signal_connect(bin, "deep-element-added", G_CALLBACK(stopSlaving), nullptr);
   std::array<GstElement*, kChain.size() + 1> elements{};
   for (std::size_t i = 0; i < kChain.size(); ++i) {
     elements[i] = gst_element_factory_make(kChain[i].factory, kChain[i].name);

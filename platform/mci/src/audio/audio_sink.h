@@ -15,6 +15,15 @@
 // Sink: autoaudiosink by default. Without a sound server it falls back to a sink that
 // discards the audio and still synchronises to the clock, so playback runs in real time.
 //
+// Clock: the bin is meant for a pipeline that runs on the system clock. Every audio
+// sink in it (also one autoaudiosink makes later) has slave-method "none": it maps the
+// pipeline's time to the sound server's once at each playback start and then plays at
+// the device's rate, without reading the server's stream time again (that time can be
+// wildly wrong just after a stream is uncorked). That one read comes before the uncork
+// only when the play starts after a flush; the device starts every play with a flushing
+// seek. Over one long uninterrupted play the audio may drift from the picture by the
+// device's clock error (tens of ppm).
+//
 // Threading: every setter and getter may be called from any thread, also while the
 // pipeline is playing; a change applies to the next buffer.
 //

@@ -4,8 +4,9 @@
 // Requested mode apart from the pipeline's state: Stopped and Paused both keep the
 // pipeline PAUSED (picture kept); only the device's word differs. While not playing,
 // `position` is the truth (set by every seek, step and halt); while playing it is asked
-// of the sink. `segment` says what the pipeline's current segment plays, so a resume
-// can start without a seek when nothing changed.
+// of the sink. `segment` says what the pipeline's current segment plays: a resume keeps
+// its rate and stop, and a play while playing that changes neither does nothing. Every
+// start from a halt seeks (see startPlay in transport.cpp).
 //
 // Threading: every public call holds `mutex` (the interpreter already serialises, so
 // it is free in practice) and so does the watcher thread, which takes in end of
@@ -60,9 +61,9 @@ struct MpegVideoDevice::Impl {
   std::int32_t volumes[3] = {1000, 1000, 1000};  // All (master), Left, Right
   bool audioOnLeft = true, audioOnRight = true;
 
-  GstClockTime position = 0;   // while not playing
-  GstClockTime playEnd = 0;    // where the current play stops (its `to`, else the end)
-  GstClockTime seekTarget = 0; // answered while a fresh seek hides the position
+  GstClockTime position = 0;    // while not playing
+  GstClockTime playEnd = 0;     // where the current play stops (its `to`, else the end)
+  GstClockTime seekTarget = 0;  // answered while a fresh seek hides the position
   Segment segment;
 
   ~Impl();

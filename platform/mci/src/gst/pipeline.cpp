@@ -27,6 +27,19 @@ void capDecoderThreads(GstElement*, GstElement* element, gpointer) {
   }
 }
 
+// The pipeline keeps time by the monotonic system clock, never by a clock its audio sink
+// offers. PulseAudio 16's client library can report a stream time centuries ahead when
+// it is asked within the transport latency of an uncork (every playback start; a few ms
+// on a loaded machine), and an audio clock never goes back: the pipeline's time would
+// jump past what a clock wait can represent, so the video sink would wait for good and
+// the end of stream would never come. The audio sink follows this clock instead (see
+// audio_sink.h), which also keeps the time running while the sound server is slow.
+void runOnSystemClock(GstElement* playbin) {
+  GstClock* clock = gst_system_clock_obtain();
+  gst_pipeline_use_clock(GST_PIPELINE(playbin), clock);
+  gst_object_unref(clock);
+}
+
 }  // namespace
 
 std::string fileUri(const std::string& path) {
@@ -54,6 +67,7 @@ std::unique_ptr<Pipeline> Pipeline::create(const std::string& uri, GstElement* v
     g_object_set(playbin, "audio-filter", tempo, nullptr);
   }
   g_signal_connect(playbin, "element-setup", G_CALLBACK(capDecoderThreads), nullptr);
+  runOnSystemClock(playbin);
 
   std::unique_ptr<Pipeline> pipeline(new Pipeline(playbin, events, std::move(onWindowRequest)));
   GstBus* bus = gst_element_get_bus(playbin);
@@ -114,13 +128,11 @@ bool Pipeline::setState(GstState state) {
 
 bool Pipeline::waitSettled(std::chrono::milliseconds bound) {
   const auto timeout = static_cast<GstClockTime>(bound.count()) * GST_MSECOND;
-  return gst_element_get_state(playbin_, nullptr, nullptr, timeout) ==
-         GST_STATE_CHANGE_SUCCESS;
+  return gst_element_get_state(playbin_, nullptr, nullptr, timeout) == GST_STATE_CHANGE_SUCCESS;
 }
 
 bool Pipeline::seek(const SeekRequest& request) {
-  const auto flags =
-      static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
+  const auto flags = static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
   const gint64 stop = request.stop ? static_cast<gint64>(*request.stop) : -1;
   return gst_element_seek(playbin_, request.rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET,
                           static_cast<gint64>(request.start),

@@ -28,11 +28,15 @@ Code MpegVideoDevice::Impl::startPlay(std::optional<GstClockTime> from,
   const double rate = speed / 1000.0;
   const bool sameSegment = !from && segment.valid && segment.rate == rate && segment.stop == stop;
   if (mode == Mode::Playing && sameSegment) return err::kOk;
-  if (!sameSegment) {
-    if (!pipeline->seek({rate, start, stop})) return err::kHardware;
-    segment = {true, rate, stop};
-    seekTarget = start;
-  }
+  // Also a resume from where a halt left the pipeline starts with a flushing seek (to the
+  // shown frame, so nothing jumps). Without the flush the audio sink first finishes the
+  // buffer the halt interrupted, uncorking its PulseAudio stream, and only then reads the
+  // stream time to line up with the pipeline; libpulse 16 can answer such a read with a
+  // time centuries ahead, which stays with the stream, and no later play would end. After
+  // a flush the sink reads that time while its stream is still corked.
+  if (!pipeline->seek({rate, start, stop})) return err::kHardware;
+  segment = {true, rate, stop};
+  seekTarget = start;
   video->showForPlay();
   if (!pipeline->setState(GST_STATE_PLAYING)) return err::kHardware;
   mode = Mode::Playing;
@@ -71,9 +75,11 @@ Code MpegVideoDevice::Impl::redraw() {
   // decoded again by a seek to it (the sink cannot redraw a resized window itself).
   if (mode == Mode::Playing || !facts || !video->displayed()) return err::kOk;
   const std::int64_t total = frames.framesUntil(end());
-  const GstClockTime shown = std::min(position, frames.frameStart(std::max<std::int64_t>(total - 1, 0)));
+  const GstClockTime shown =
+      std::min(position, frames.frameStart(std::max<std::int64_t>(total - 1, 0)));
   const double rate = segment.valid ? segment.rate : speed / 1000.0;
-  if (!pipeline->seek({rate, shown, segment.valid ? segment.stop : std::nullopt})) return err::kHardware;
+  if (!pipeline->seek({rate, shown, segment.valid ? segment.stop : std::nullopt}))
+    return err::kHardware;
   pipeline->waitSettled(kSettleBound);
   return err::kOk;
 }
@@ -82,7 +88,8 @@ Code MpegVideoDevice::Impl::waitForPlayEnd() {
   const gst::Reports base = taken;
   const GstClockTime start = currentTime();
   const GstClockTime left = playEnd > start ? playEnd - start : 0;
-  const auto media = std::chrono::nanoseconds(gst_util_uint64_scale(left, 1000, static_cast<guint64>(speed)));
+  const auto media =
+      std::chrono::nanoseconds(gst_util_uint64_scale(left, 1000, static_cast<guint64>(speed)));
   const auto deadline = gst::EventBox::Clock::now() + media + kWaitSlack;
   const bool ended = events.waitUntil(
       [&](const gst::Reports& now) {
