@@ -30,11 +30,12 @@ export QT_QPA_PLATFORM=xcb
 
 status=0
 
-# run_suite BUILD-DIR EXCLUDED-LABEL CTEST-ARGS...: playback tests run with no sound
-# server (the device then plays into a discarding sink whose clock runs in real time),
-# since one PulseAudio server shared by dozens of parallel players stalls some of their
-# clocks for seconds; the tests labelled audio, which listen to what is played, run
-# afterwards with it. EXCLUDED-LABEL (may be empty) keeps those tests out of both runs.
+# run_suite BUILD-DIR EXCLUDED-LABEL CTEST-ARGS...: the tests that need not hear anything
+# run side by side with no sound server (the device then plays into a discarding sink
+# whose clock runs in real time), so their timing never depends on a server shared by
+# dozens of players; the tests labelled audio, which listen to what is played, run
+# afterwards with the server, a few at a time. EXCLUDED-LABEL (may be empty) keeps
+# tests out of both runs.
 run_suite() {
   local dir=$1 excluded=$2
   shift 2
