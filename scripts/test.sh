@@ -67,7 +67,8 @@ if [ $sanitize = 1 ] && command -v clang++ >/dev/null; then
     cmake --build build-fuzz --target cinelark-fuzz-commands
     fuzz_work=$(mktemp -d)
     if ! build-fuzz/bin/cinelark-fuzz-commands -max_total_time=60 -timeout=5 -rss_limit_mb=2048 \
-      -artifact_prefix=build-fuzz/ "$fuzz_work" build-fuzz/tests/reliability/fuzz-seeds \
+      -dict=build-fuzz/tests/reliability/fuzz.dict -artifact_prefix=build-fuzz/ \
+      "$fuzz_work" build-fuzz/tests/reliability/fuzz-seeds \
       >build-fuzz/fuzz.log 2>&1; then
       tail -n 40 build-fuzz/fuzz.log
       status=1

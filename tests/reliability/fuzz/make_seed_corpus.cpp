@@ -1,7 +1,8 @@
 // Writes the fuzz target's seed corpus into the folder given as argv[1]: one file per
 // item of every verb's table (the command that uses the item, between an open and a close
-// of a device), and a few files for the quoting rules. Run at build time, so the seeds
-// always follow the grammar.
+// of a device), and a few files for the quoting rules; and, with argv[2], a libFuzzer
+// dictionary of every verb, phrase and value word. Run at build time, so the seeds always
+// follow the grammar.
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -59,11 +60,30 @@ constexpr const char* kQuoting[] = {
 
 }  // namespace
 
+// One dictionary entry per line, in libFuzzer's quoted form.
+void writeDictionary(const fs::path& file) {
+  std::ofstream out(file);
+  const auto entry = [&out](std::string_view word) { out << '"' << word << "\"\n"; };
+  for (const VerbTable& verb : verbTables()) {
+    entry(verb.name);
+    for (const Row& row : verb.rows) {
+      entry(row.phrase);
+      for (const Slot& slot : slotsOf(row.shape)) {
+        if (!slot.words) continue;
+        for (const Spelling& s : slot.words->spellings) entry(s.text);
+      }
+    }
+  }
+  for (const Row& row : commonRows()) entry(row.phrase);
+  for (const char* name : {"movie", "all", "cdaudio", "mpegvideo", "\\\"", " "}) entry(name);
+}
+
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: make_seed_corpus DIR\n";
+  if (argc != 2 && argc != 3) {
+    std::cerr << "usage: make_seed_corpus DIR [DICTIONARY]\n";
     return 2;
   }
+  if (argc == 3) writeDictionary(argv[2]);
   const fs::path dir = argv[1];
   fs::create_directories(dir);
   int n = 0;
