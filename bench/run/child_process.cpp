@@ -44,8 +44,8 @@ struct Pipes {
   }
 };
 
-// This process's environment with the spec's entries in place of those of the same name.
-std::vector<std::string> childEnvironment(const RunSpec& spec) {
+// This process's environment with the run's entries in place of those of the same name.
+std::vector<std::string> childEnvironment(const RunSpec& run) {
   std::vector<std::string> env;
   const auto named = [](const std::string& entry, const std::string& other) {
     const auto eq = entry.find('=');
@@ -54,14 +54,14 @@ std::vector<std::string> childEnvironment(const RunSpec& spec) {
   for (char** e = environ; *e; ++e) {
     const std::string entry = *e;
     bool replaced = false;
-    for (const auto& extra : spec.environment) replaced = replaced || named(extra, entry);
+    for (const auto& extra : run.environment) replaced = replaced || named(extra, entry);
     if (!replaced) env.push_back(entry);
   }
-  env.insert(env.end(), spec.environment.begin(), spec.environment.end());
+  env.insert(env.end(), run.environment.begin(), run.environment.end());
   return env;
 }
 
-bool spawn(const RunSpec& spec, Pipes& pipes, pid_t& pid, std::string& error) {
+bool spawn(const RunSpec& run, Pipes& pipes, pid_t& pid, std::string& error) {
   if (::pipe2(pipes.in.data(), O_CLOEXEC) != 0 || ::pipe2(pipes.out.data(), O_CLOEXEC) != 0) {
     error = std::string("pipe: ") + std::strerror(errno);
     return false;
@@ -72,16 +72,16 @@ bool spawn(const RunSpec& spec, Pipes& pipes, pid_t& pid, std::string& error) {
   posix_spawn_file_actions_adddup2(&actions, pipes.out[1], 1);
   posix_spawn_file_actions_adddup2(&actions, pipes.out[1], 2);
   std::vector<char*> argv;
-  for (const auto& a : spec.argv) argv.push_back(const_cast<char*>(a.c_str()));
+  for (const auto& a : run.argv) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
-  std::vector<std::string> env = childEnvironment(spec);
+  std::vector<std::string> env = childEnvironment(run);
   std::vector<char*> envp;
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
   const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) {
-    error = spec.argv[0] + ": " + std::strerror(rc);
+    error = run.argv[0] + ": " + std::strerror(rc);
     return false;
   }
   Pipes::closeEnd(pipes.in[0]);
@@ -123,9 +123,9 @@ int remainingMs(Clock::time_point deadline) {
 
 // Reads the child's output until end of file, the marker (with stopAtMarker) or the
 // deadline. Returns false on timeout.
-bool watchOutput(const RunSpec& spec, int fd, pid_t pid, Clock::time_point start, RunResult& result,
+bool watchOutput(const RunSpec& run, int fd, pid_t pid, Clock::time_point start, RunResult& result,
                  LineWatcher& watcher) {
-  const auto deadline = start + spec.timeout;
+  const auto deadline = start + run.timeout;
   std::array<char, 4096> buffer{};
   for (;;) {
     pollfd p{fd, POLLIN, 0};
@@ -141,7 +141,7 @@ bool watchOutput(const RunSpec& spec, int fd, pid_t pid, Clock::time_point start
       result.output.append(buffer.data(), static_cast<size_t>(n));
     if (watcher.feed(buffer.data(), static_cast<size_t>(n))) {
       result.markerMs = secondsSince(start) * 1000.0;
-      if (spec.stopAtMarker) {
+      if (run.stopAtMarker) {
         ::kill(pid, SIGTERM);
         return true;
       }
@@ -149,19 +149,19 @@ bool watchOutput(const RunSpec& spec, int fd, pid_t pid, Clock::time_point start
   }
 }
 
-void writeInput(const RunSpec& spec, Pipes& pipes) {
+void writeInput(const RunSpec& run, Pipes& pipes) {
   // The texts are small (a few commands), far below the pipe's capacity.
-  const ssize_t n = ::write(pipes.in[1], spec.stdinText.data(), spec.stdinText.size());
+  const ssize_t n = ::write(pipes.in[1], run.stdinText.data(), run.stdinText.size());
   (void)n;
   Pipes::closeEnd(pipes.in[1]);
 }
 
-void judge(const RunSpec& spec, int status, bool timedOut, RunResult& result) {
+void judge(const RunSpec& run, int status, bool timedOut, RunResult& result) {
   if (timedOut) {
     result.failure = "timed out";
-  } else if (!spec.marker.empty() && !result.markerMs) {
+  } else if (!run.marker.empty() && !result.markerMs) {
     result.failure = "marker never seen";
-  } else if (!spec.stopAtMarker && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
+  } else if (!run.stopAtMarker && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
     result.failure = WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status))
                                        : "killed by signal " + std::to_string(WTERMSIG(status));
   } else {
@@ -190,16 +190,16 @@ void reap(pid_t pid, int& status, rusage& usage) {
 
 }  // namespace
 
-RunResult runOnce(const RunSpec& spec) {
+RunResult runOnce(const RunSpec& run) {
   RunResult result;
   Pipes pipes;
   pid_t pid = -1;
   const auto start = Clock::now();
-  if (!spawn(spec, pipes, pid, result.failure)) return result;
+  if (!spawn(run, pipes, pid, result.failure)) return result;
   ::signal(SIGPIPE, SIG_IGN);
-  writeInput(spec, pipes);
-  LineWatcher watcher(spec.marker);
-  const bool timedOut = !watchOutput(spec, pipes.out[0], pid, start, result, watcher);
+  writeInput(run, pipes);
+  LineWatcher watcher(run.marker);
+  const bool timedOut = !watchOutput(run, pipes.out[0], pid, start, result, watcher);
   if (timedOut) ::kill(pid, SIGKILL);
   Pipes::closeEnd(pipes.out[0]);
   int status = 0;
@@ -210,7 +210,7 @@ RunResult runOnce(const RunSpec& spec) {
   result.peakRssMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
   result.lastLine = watcher.last();
   if (WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
-  judge(spec, status, timedOut, result);
+  judge(run, status, timedOut, result);
   return result;
 }
 

@@ -36,6 +36,6 @@ struct RunResult {
   int exitStatus = -1;   // its exit status when it exited by itself, else -1
 };
 
-RunResult runOnce(const RunSpec& spec);
+RunResult runOnce(const RunSpec& run);
 
 }  // namespace cinelark::bench

@@ -23,7 +23,7 @@ using cinelark::bench::RunResult;
 using cinelark::bench::RunSpec;
 
 struct Options {
-  RunSpec spec;
+  RunSpec run;
   std::string figure, subject, report = "marker";
   int runs = 5;
 };
@@ -43,10 +43,10 @@ const std::map<std::string, Setter>& valueOptions() {
       {"--runs", [](Options& o, const std::string& v) { o.runs = std::max(1, std::stoi(v)); }},
       {"--timeout-s",
        [](Options& o, const std::string& v) {
-         o.spec.timeout = std::chrono::seconds(std::stoi(v));
+         o.run.timeout = std::chrono::seconds(std::stoi(v));
        }},
-      {"--marker", [](Options& o, const std::string& v) { o.spec.marker = v; }},
-      {"--stdin", [](Options& o, const std::string& v) { o.spec.stdinText = v; }},
+      {"--marker", [](Options& o, const std::string& v) { o.run.marker = v; }},
+      {"--stdin", [](Options& o, const std::string& v) { o.run.stdinText = v; }},
       {"--report", [](Options& o, const std::string& v) { o.report = v; }},
   };
   return table;
@@ -57,16 +57,16 @@ bool parse(int argc, char** argv, Options& o) {
   for (; i < argc && std::string(argv[i]) != "--"; ++i) {
     const std::string name = argv[i];
     if (name == "--stop-at-marker") {
-      o.spec.stopAtMarker = true;
+      o.run.stopAtMarker = true;
       continue;
     }
     const auto it = valueOptions().find(name);
     if (it == valueOptions().end() || i + 1 >= argc) return false;
     it->second(o, argv[++i]);
   }
-  for (++i; i < argc; ++i) o.spec.argv.emplace_back(argv[i]);
-  const bool reportOk = o.report == "usage" || (o.report == "marker" && !o.spec.marker.empty());
-  return reportOk && !o.spec.argv.empty() && !o.figure.empty() && !o.subject.empty();
+  for (++i; i < argc; ++i) o.run.argv.emplace_back(argv[i]);
+  const bool reportOk = o.report == "usage" || (o.report == "marker" && !o.run.marker.empty());
+  return reportOk && !o.run.argv.empty() && !o.figure.empty() && !o.subject.empty();
 }
 
 void printRow(const Options& o, const std::string& figure, const std::vector<double>& values,
@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
   }
   std::vector<double> markerMs, cpu, rss;
   for (int run = 0; run < o.runs; ++run) {
-    const RunResult r = cinelark::bench::runOnce(o.spec);
+    const RunResult r = cinelark::bench::runOnce(o.run);
     if (!r.ok) {
       std::fprintf(stderr, "%s / %s: run %d failed: %s\n", o.figure.c_str(), o.subject.c_str(),
                    run + 1, r.failure.c_str());

@@ -32,14 +32,14 @@ class ProcessEnd : public ::testing::TestWithParam<Scenario> {};
 
 TEST_P(ProcessEnd, EndsCleanlyWithoutXErrors) {
   if (!GetParam().helper) GTEST_SKIP() << "the control is not part of this build";
-  bench::RunSpec spec;
-  spec.argv = {GetParam().helper, GetParam().argument, mediaFile("clip320.webm")};
-  spec.timeout = std::chrono::seconds(20 * kSlowdown);
+  bench::RunSpec run;
+  run.argv = {GetParam().helper, GetParam().argument, mediaFile("clip320.webm")};
+  run.timeout = std::chrono::seconds(20 * kSlowdown);
   // Qt's keyboard setup (libxkbcommon) hands strndup a buffer that is not NUL-ended,
   // with its length; strict string checks would report that correct call.
   const char* asan = std::getenv("ASAN_OPTIONS");
-  spec.environment = {"ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":strict_string_checks=0"};
-  const bench::RunResult r = bench::runOnce(spec);
+  run.environment = {"ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":strict_string_checks=0"};
+  const bench::RunResult r = bench::runOnce(run);
   EXPECT_TRUE(r.ok) << r.failure << "\n" << r.output;
   for (const char* sign : {"X Error", "BadWindow", "BadDrawable", "BadMatch", "X IO error",
                            "XCB error", "XIO:", "AddressSanitizer", "runtime error"}) {

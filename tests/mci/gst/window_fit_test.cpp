@@ -66,7 +66,7 @@ class WindowFit : public ::testing::TestWithParam<FitCase> {
     if (host) x.destroyWindow(host);
   }
 
-  WindowSpec spec(Form form) {
+  WindowSpec windowFor(Form form) {
     if (form == Form::Own) return {};
     host = x.makeWindow(800, 600);
     return {form == Form::Child ? WindowSpec::Kind::Child : WindowSpec::Kind::Handle, host};
@@ -89,7 +89,7 @@ class WindowFit : public ::testing::TestWithParam<FitCase> {
 
 TEST_P(WindowFit, PictureFillsThePutRectangleAndReturnsToTheNaturalSize) {
   const FitCase& c = GetParam();
-  device = openOrFail("clip320.mp4", spec(c.form));
+  device = openOrFail("clip320.mp4", windowFor(c.form));
   ASSERT_TRUE(device);
   ASSERT_EQ(device->setTimeFormat(TimeFormat::Frames), err::kOk);
   ASSERT_EQ(device->seekTo(kStartFrame), err::kOk);

@@ -51,10 +51,10 @@ class DeviceWindow : public ::testing::TestWithParam<WindowSpec::Kind> {
     if (!dir) GTEST_SKIP() << "generated media missing";
     if (!host_.ok() || !x11::displayAvailable()) GTEST_SKIP() << "no X display";
     parent_ = host_.createWindow(0, 0, 800, 600);
-    WindowSpec spec;
-    spec.kind = GetParam();
-    spec.xid = GetParam() == WindowSpec::Kind::Child ? parent_ : 0;
-    ASSERT_EQ(MpegVideoDevice::open(std::string(dir) + "/clip320.mp4", spec, device_), err::kOk);
+    WindowSpec window;
+    window.kind = GetParam();
+    window.xid = GetParam() == WindowSpec::Kind::Child ? parent_ : 0;
+    ASSERT_EQ(MpegVideoDevice::open(std::string(dir) + "/clip320.mp4", window, device_), err::kOk);
     window_ = findWindow();
     ASSERT_NE(window_, XCB_WINDOW_NONE) << "the device made no window";
   }
