@@ -57,12 +57,12 @@ CycleRun runCycles(int n) {
   std::string dir = (fs::temp_directory_path() / "cinelark-cycles-XXXXXX").string();
   if (!::mkdtemp(dir.data())) return run;
   const char* inherited = std::getenv("ASAN_OPTIONS");
-  bench::RunSpec run;
-  run.environment = {"ASAN_OPTIONS=" + std::string(inherited ? inherited : "") +
-                      ":log_path=" + dir + "/lsan"};
-  run.argv = {CINELARK_LIFECYCLE_HELPER, "cycles", std::to_string(n), mediaFile("clip320.webm")};
-  run.timeout = std::chrono::seconds(240 * kSlowdown);
-  const bench::RunResult r = bench::runOnce(run);
+  bench::RunSpec helper;
+  helper.environment = {"ASAN_OPTIONS=" + std::string(inherited ? inherited : "") +
+                        ":log_path=" + dir + "/lsan"};
+  helper.argv = {CINELARK_LIFECYCLE_HELPER, "cycles", std::to_string(n), mediaFile("clip320.webm")};
+  helper.timeout = std::chrono::seconds(240 * kSlowdown);
+  const bench::RunResult r = bench::runOnce(helper);
   // LeakSanitizer ends a leaking process with status 1 after the helper's last line; any
   // other sanitizer report fails the run in readLeakLogs.
   const bool exited = r.exitStatus == 0 || (kSanitized && r.exitStatus == 1);
