@@ -52,8 +52,10 @@ run_suite build "" --timeout 300 "$@"
 
 if [ $sanitize = 1 ]; then
   # GStreamer, GLib and Qt keep process-lifetime allocations that LeakSanitizer would
-  # report; the leak suite runs LeakSanitizer itself with its own suppressions.
-  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:strict_string_checks=1 \
+  # report; the leak suite runs LeakSanitizer itself with its own suppressions. Strict
+  # string checks stay off: they flag libxkbcommon's correct strndup of an unterminated
+  # buffer whenever Qt sets up the keyboard.
+  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     run_suite build-asan nosan --timeout 600 "$@"
 fi
