@@ -16,13 +16,13 @@ constexpr gint kDecoderThreads = 4;
 
 void capDecoderThreads(GstElement*, GstElement* element, gpointer) {
   GObjectClass* klass = G_OBJECT_GET_CLASS(element);
-  GParamSpec* spec = g_object_class_find_property(klass, "max-threads");
-  if (spec && spec->value_type == G_TYPE_INT) {
+  GParamSpec* param = g_object_class_find_property(klass, "max-threads");
+  if (param && param->value_type == G_TYPE_INT) {
     g_object_set(element, "max-threads", kDecoderThreads, nullptr);
     return;
   }
-  spec = g_object_class_find_property(klass, "threads");
-  if (spec && spec->value_type == G_TYPE_UINT && GST_IS_VIDEO_DECODER(element)) {
+  param = g_object_class_find_property(klass, "threads");
+  if (param && param->value_type == G_TYPE_UINT && GST_IS_VIDEO_DECODER(element)) {
     g_object_set(element, "threads", static_cast<guint>(kDecoderThreads), nullptr);
   }
 }

@@ -127,8 +127,8 @@ x11::Size unpackSize(std::uint64_t packed) {
 
 }  // namespace
 
-VideoOutput::VideoOutput(const WindowSpec& spec, std::string title, EventBox& events)
-    : spec_(spec), title_(std::move(title)), events_(events) {}
+VideoOutput::VideoOutput(const WindowSpec& where, std::string title, EventBox& events)
+    : spec_(where), title_(std::move(title)), events_(events) {}
 
 VideoOutput::~VideoOutput() {
   std::lock_guard lock(mutex_);

@@ -56,7 +56,7 @@ namespace cinelark::mci::gst {
 
 class VideoOutput {
  public:
-  VideoOutput(const WindowSpec& spec, std::string title, EventBox& events);
+  VideoOutput(const WindowSpec& where, std::string title, EventBox& events);
   ~VideoOutput();
   VideoOutput(const VideoOutput&) = delete;
   VideoOutput& operator=(const VideoOutput&) = delete;
