@@ -48,6 +48,29 @@ run_suite() {
     --label-regex '^audio$' "${keep_out[@]}" "$@" || status=1
 }
 
+# The command interpreter under libFuzzer (clang, ASan, UBSan) for a bounded time, from
+# the seed corpus that the build generates from the verb table.
+if [ $sanitize = 1 ] && command -v clang++ >/dev/null; then
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCINELARK_FUZZ=ON -DCINELARK_SANITIZE=ON \
+    -DCINELARK_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
+  if cmake --build build-fuzz --target help | grep -q cinelark-fuzz-commands; then
+    fuzz_work=$(mktemp -d)
+    if ! cmake --build build-fuzz --target cinelark-fuzz-commands; then
+      echo "fuzz: the fuzz target did not build" >&2
+      status=1
+    elif ! build-fuzz/bin/cinelark-fuzz-commands -max_total_time=60 -timeout=5 -rss_limit_mb=2048 \
+      -dict=build-fuzz/tests/reliability/fuzz.dict -artifact_prefix=build-fuzz/ \
+      "$fuzz_work" build-fuzz/tests/reliability/fuzz-seeds \
+      >build-fuzz/fuzz.log 2>&1; then
+      tail -n 40 build-fuzz/fuzz.log
+      status=1
+    else
+      echo "fuzz: 60 s of the command interpreter under libFuzzer found nothing"
+    fi
+    rm -rf "$fuzz_work"
+  fi
+fi
+
 run_suite build "" --timeout 300 "$@"
 
 if [ $sanitize = 1 ]; then
@@ -60,22 +83,4 @@ if [ $sanitize = 1 ]; then
     run_suite build-asan nosan --timeout 600 "$@"
 fi
 
-# The command interpreter under libFuzzer (clang, ASan, UBSan) for a bounded time, from
-# the seed corpus that the build generates from the verb table.
-if [ $sanitize = 1 ] && command -v clang++ >/dev/null; then
-  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCINELARK_FUZZ=ON -DCINELARK_SANITIZE=ON \
-    -DCINELARK_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
-  if cmake --build build-fuzz --target help | grep -q cinelark-fuzz-commands; then
-    cmake --build build-fuzz --target cinelark-fuzz-commands
-    fuzz_work=$(mktemp -d)
-    if ! build-fuzz/bin/cinelark-fuzz-commands -max_total_time=60 -timeout=5 -rss_limit_mb=2048 \
-      -dict=build-fuzz/tests/reliability/fuzz.dict -artifact_prefix=build-fuzz/ \
-      "$fuzz_work" build-fuzz/tests/reliability/fuzz-seeds \
-      >build-fuzz/fuzz.log 2>&1; then
-      tail -n 40 build-fuzz/fuzz.log
-      status=1
-    fi
-    rm -rf "$fuzz_work"
-  fi
-fi
 exit $status
