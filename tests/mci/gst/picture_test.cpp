@@ -40,6 +40,17 @@ class PictureTest : public ::testing::Test {
         1000);
     return frame;
   }
+  // The full-screen window that a play in full screen over `host` brings up: it holds the
+  // keyboard focus and covers the screen.
+  std::optional<std::uint64_t> fullScreenOver(std::uint64_t host) {
+    std::optional<std::uint64_t> full;
+    const bool up = eventually([&] {
+      full = x.focusWindow();
+      const auto g = full ? x.geometry(*full) : std::nullopt;
+      return g && g->viewable && g->width == 1920 && *full != host;
+    });
+    return up ? full : std::nullopt;
+  }
 
   XProbe x;
   ScreenLock screen;
@@ -227,13 +238,8 @@ TEST_F(PictureTest, FullScreenIsLeftByEscapeWhichStopsPlayback) {
   device = openOrFail("clip320.mp4", {WindowSpec::Kind::Handle, host});
   ASSERT_TRUE(device);
   ASSERT_EQ(device->play(0, std::nullopt, true, false), err::kOk);
-  // The full-screen window holds the keyboard focus and covers the screen.
-  std::optional<std::uint64_t> full;
-  ASSERT_TRUE(eventually([&] {
-    full = x.focusWindow();
-    const auto g = full ? x.geometry(*full) : std::nullopt;
-    return g && g->viewable && g->width == 1920 && *full != host;
-  }));
+  const std::optional<std::uint64_t> full = fullScreenOver(host);
+  ASSERT_TRUE(full);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   x.sendEscape(*full);
   EXPECT_TRUE(eventually([&] { return device->mode() == Mode::Stopped; }, 3000));
@@ -250,12 +256,8 @@ TEST_F(PictureTest, FullScreenGrowsThePictureToTheScreenKeepingItsShape) {
   device = openOrFail("clip320.mp4", {WindowSpec::Kind::Handle, host});
   ASSERT_TRUE(device);
   ASSERT_EQ(device->play(0, std::nullopt, true, false), err::kOk);
-  std::optional<std::uint64_t> full;
-  ASSERT_TRUE(eventually([&] {
-    full = x.focusWindow();
-    const auto g = full ? x.geometry(*full) : std::nullopt;
-    return g && g->viewable && g->width == 1920 && *full != host;
-  }));
+  const std::optional<std::uint64_t> full = fullScreenOver(host);
+  ASSERT_TRUE(full);
   // 320x240 on 1920x1080: 1440x1080 in the middle, black bars of 240 px left and right.
   // Black reads as frame 0, so wait for a later frame.
   EXPECT_TRUE(eventually(
