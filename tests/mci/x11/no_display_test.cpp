@@ -19,6 +19,7 @@ TEST(NoDisplay, EveryCallReportsIt) {
   EXPECT_EQ(size.width, 7);
   Rect r;
   EXPECT_EQ(windowGeometry(1234, r), Error::kNoDisplay);
+  EXPECT_FALSE(videoAdaptorsPresent());
   EXPECT_FALSE(displayAvailable()) << "asking again must not change the answer";
 }
 

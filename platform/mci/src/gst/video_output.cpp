@@ -49,11 +49,14 @@ GstElement* openedSink(const char* factory) {
   return sink;
 }
 
-// Whether xvimagesink works here; asked once per process (Xvfb has no Xv adaptors).
+// Whether xvimagesink works here; asked once per process. Where the server lists no
+// XVideo adaptor (Xvfb) no such sink is built: loading and opening one to see it fail
+// costs the first open about 1 ms.
 bool xvUsable() {
   static std::once_flag once;
   static bool usable = false;
   std::call_once(once, [] {
+    if (!x11::videoAdaptorsPresent()) return;
     if (GstElement* sink = openedSink("xvimagesink")) {
       usable = true;
       gst_element_set_state(sink, GST_STATE_NULL);

@@ -1,5 +1,7 @@
 #include "video_window.h"
 
+#include <xcb/xv.h>
+
 #include <cstdlib>
 #include <deque>
 #include <limits>
@@ -82,6 +84,27 @@ const char* describe(Error error) {
 }
 
 bool displayAvailable() { return Connection::get() != nullptr; }
+
+bool videoAdaptorsPresent() {
+  static const bool present = [] {
+    Connection* conn = Connection::get();
+    if (!conn) return false;
+    xcb_connection_t* c = conn->xcb();
+    const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_xv_id);
+    if (!ext || !ext->present) return false;
+    xcb_xv_query_adaptors_reply_t* reply =
+        xcb_xv_query_adaptors_reply(c, xcb_xv_query_adaptors(c, conn->screen().root), nullptr);
+    if (!reply) return false;
+    bool found = false;
+    for (auto it = xcb_xv_query_adaptors_info_iterator(reply); it.rem > 0 && !found;
+         xcb_xv_adaptor_info_next(&it)) {
+      found = (it.data->type & XCB_XV_TYPE_IMAGE_MASK) != 0 && it.data->num_ports > 0;
+    }
+    std::free(reply);
+    return found;
+  }();
+  return present;
+}
 
 Error screenSize(Size& size) {
   Connection* conn = Connection::get();

@@ -68,6 +68,12 @@ using InputHandler = std::function<void(InputEvent)>;
 // True when the process's X connection is open (opening it on first use).
 bool displayAvailable();
 
+// True when the screen's XVideo extension offers at least one adaptor that takes
+// images (false without a display, without the extension, or when it lists none, as
+// Xvfb's does). Asked once per process; a video sink that needs XVideo is only worth
+// building when this holds.
+bool videoAdaptorsPresent();
+
 // Size of the default screen in pixels.
 Error screenSize(Size& size);
 
