@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QTextDocument>
 #include <array>
 
 #include "cinelark/video_player_ids.h"
@@ -98,8 +99,15 @@ QString mediaReport(Player& player) {
   return report + kAsterisks + kCrLf;
 }
 
-// The box holds lines separated by LF; the log's text separates them by CR LF.
-QString StatusLog::text() const { return box_->toPlainText().replace(QLatin1Char('\n'), kCrLf); }
+// The box keeps its lines as blocks; the log's text separates them by CR LF. The raw
+// text is read, since the box's plain text turns a no-break space into a space and the
+// next append would change what the log already holds.
+QString StatusLog::text() const {
+  QString raw = box_->document()->toRawText();
+  raw.replace(QChar::ParagraphSeparator, kCrLf);
+  raw.replace(QChar::LineSeparator, kCrLf);
+  return raw;
+}
 
 void StatusLog::append(const QString& piece) {
   QString whole = text() + piece;

@@ -17,6 +17,8 @@ class FrmMainLogTest : public FrmMainFixture {
   void logKeepsTypedTextAndOrder();
   void eventLines_data();
   void eventLines();
+  void appendKeepsEarlierLinesExactly_data();
+  void appendKeepsEarlierLinesExactly();
   void reportFormatsNumbers();
 };
 
@@ -62,6 +64,24 @@ void FrmMainLogTest::eventLines() {
   // The box holds LF lines; the log's own text ends its lines with CR LF.
   StatusLog statusLog(control<QPlainTextEdit>(form_.get(), "txtStatus"));
   QCOMPARE(statusLog.text(), log().replace("\n", "\r\n"));
+}
+
+void FrmMainLogTest::appendKeepsEarlierLinesExactly_data() {
+  QTest::addColumn<QString>("name");
+  QTest::newRow("plain blank") << QStringLiteral("\"a b.mp4\"");
+  QTest::newRow("no-break space") << QString::fromUtf8("\"a\u00a0b.mp4\"");
+  QTest::newRow("no-break spaces around") << QString::fromUtf8("\u00a0\"ab.mp4\"\u00a0");
+}
+
+// A later append leaves every character of the earlier lines as it was.
+void FrmMainLogTest::appendKeepsEarlierLinesExactly() {
+  QFETCH(QString, name);
+  player_->raise(cinelark::event_id::OpenMedia, {name});
+  player_->raise(cinelark::event_id::Play, {});
+  const QString text = StatusLog(control<QPlainTextEdit>(form_.get(), "txtStatus")).text();
+  const QRegularExpression whole("^" + kTime + ":Open Media:" + QRegularExpression::escape(name) +
+                                 "\r\n" + kTime + ":Play\r\n$");
+  QVERIFY2(whole.match(text).hasMatch(), qPrintable(text));
 }
 
 void FrmMainLogTest::reportFormatsNumbers() {
