@@ -18,8 +18,6 @@ class PictureTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!x.ok()) GTEST_SKIP() << "no X display";
-    // Windows of tests running in parallel would cover each other's pixels.
-    ASSERT_TRUE(screen.acquire(std::string(CINELARK_BINARY_DIR) + "/x-screen.lock", 60000));
   }
   void TearDown() override {
     device.reset();  // before the host window, as a host does
@@ -51,9 +49,15 @@ class PictureTest : public ::testing::Test {
     });
     return up ? full : std::nullopt;
   }
+  // Opens the clip into a host window and plays it full screen: the full-screen window.
+  std::optional<std::uint64_t> playFullScreen() {
+    const std::uint64_t host = hostWindow();
+    device = openOrFail("clip320.mp4", {WindowSpec::Kind::Handle, host});
+    if (!device || device->play(0, std::nullopt, true, false) != err::kOk) return std::nullopt;
+    return fullScreenOver(host);
+  }
 
   XProbe x;
-  ScreenLock screen;
   std::vector<std::uint64_t> windows;
   std::unique_ptr<MpegVideoDevice> device;
 };
@@ -234,12 +238,8 @@ TEST_F(PictureTest, HandlePutPlacesTheVideoInsideWithoutMovingTheHost) {
 }
 
 TEST_F(PictureTest, FullScreenIsLeftByEscapeWhichStopsPlayback) {
-  const std::uint64_t host = hostWindow();
-  device = openOrFail("clip320.mp4", {WindowSpec::Kind::Handle, host});
-  ASSERT_TRUE(device);
-  ASSERT_EQ(device->play(0, std::nullopt, true, false), err::kOk);
-  const std::optional<std::uint64_t> full = fullScreenOver(host);
-  ASSERT_TRUE(full);
+  const std::optional<std::uint64_t> full = playFullScreen();
+  ASSERT_TRUE(full) << "open, play in full screen and the full-screen window";
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   x.sendEscape(*full);
   EXPECT_TRUE(eventually([&] { return device->mode() == Mode::Stopped; }, 3000));
@@ -252,12 +252,8 @@ TEST_F(PictureTest, FullScreenIsLeftByEscapeWhichStopsPlayback) {
 }
 
 TEST_F(PictureTest, FullScreenGrowsThePictureToTheScreenKeepingItsShape) {
-  const std::uint64_t host = hostWindow();
-  device = openOrFail("clip320.mp4", {WindowSpec::Kind::Handle, host});
-  ASSERT_TRUE(device);
-  ASSERT_EQ(device->play(0, std::nullopt, true, false), err::kOk);
-  const std::optional<std::uint64_t> full = fullScreenOver(host);
-  ASSERT_TRUE(full);
+  const std::optional<std::uint64_t> full = playFullScreen();
+  ASSERT_TRUE(full) << "open, play in full screen and the full-screen window";
   // 320x240 on 1920x1080: 1440x1080 in the middle, black bars of 240 px left and right.
   // Black reads as frame 0, so wait for a later frame.
   EXPECT_TRUE(eventually(

@@ -59,7 +59,6 @@ class WindowFit : public ::testing::TestWithParam<FitCase> {
  protected:
   void SetUp() override {
     if (!x.ok()) GTEST_SKIP() << "no X display";
-    ASSERT_TRUE(screen.acquire(std::string(CINELARK_BINARY_DIR) + "/x-screen.lock", 60000));
   }
   void TearDown() override {
     device.reset();  // before the host window, as a host does
@@ -82,7 +81,6 @@ class WindowFit : public ::testing::TestWithParam<FitCase> {
   }
 
   XProbe x;
-  ScreenLock screen;
   std::uint64_t host = 0;
   std::unique_ptr<MpegVideoDevice> device;
 };

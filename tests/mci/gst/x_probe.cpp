@@ -2,9 +2,6 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <memory>
@@ -173,16 +170,6 @@ void XProbe::sendEscape(std::uint64_t xid) {
   event.xkey = key;
   XSendEvent(display_, asWindow(xid), True, KeyPressMask, &event);
   XSync(display_, False);
-}
-
-bool ScreenLock::acquire(const std::string& path, int bound_ms) {
-  fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd_ < 0) return false;
-  return eventually([&] { return ::flock(fd_, LOCK_EX | LOCK_NB) == 0; }, bound_ms);
-}
-
-ScreenLock::~ScreenLock() {
-  if (fd_ >= 0) ::close(fd_);  // closing releases the lock
 }
 
 void XProbe::sync() { XSync(display_, False); }

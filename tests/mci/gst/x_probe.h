@@ -60,20 +60,6 @@ class XProbe {
   ::_XDisplay* display_ = nullptr;
 };
 
-// An exclusive lock on the X screen shared by the test programs (a lock file), held
-// while a test looks at pixels; released on destruction.
-class ScreenLock {
- public:
-  ScreenLock() = default;
-  ~ScreenLock();
-  ScreenLock(const ScreenLock&) = delete;
-  ScreenLock& operator=(const ScreenLock&) = delete;
-  bool acquire(const std::string& path, int bound_ms);
-
- private:
-  int fd_ = -1;
-};
-
 // Polls `done` every 10 ms until it holds or `bound_ms` pass.
 template <class Done>
 bool eventually(Done done, int bound_ms = 3000);
