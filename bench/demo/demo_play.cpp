@@ -18,7 +18,7 @@ namespace {
 using namespace cinelark;
 
 // Answers the first file dialog that appears with `file`.
-void answerFileDialog(const QString& file) {
+void AnswerFileDialog(const QString& file) {
   auto* timer = new QTimer(qApp);
   QObject::connect(timer, &QTimer::timeout, [timer, file] {
     if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
@@ -31,10 +31,10 @@ void answerFileDialog(const QString& file) {
 }
 
 // Quits once the control has been seen playing and then no longer playing.
-void quitAtTheEnd(host::Player* player, bool* played) {
+void QuitAtTheEnd(host::Player* player, bool* played) {
   auto* timer = new QTimer(qApp);
   QObject::connect(timer, &QTimer::timeout, [player, played] {
-    const bool playing = player->callBool(member_id::IsMoviePlaying);
+    const bool playing = player->CallBool(member_id::IsMoviePlaying);
     if (playing) *played = true;
     if (*played && !playing) QApplication::quit();
   });
@@ -52,23 +52,23 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: cinelark-bench-demo FILE\n");
     return 2;
   }
-  if (const std::string error = bench::registerControlPrivately(); !error.empty()) {
+  if (const std::string error = bench::RegisterControlPrivately(); !error.empty()) {
     std::fprintf(stderr, "cinelark-bench-demo: %s\n", error.c_str());
     return 1;
   }
   try {
-    std::unique_ptr<host::Player> owned = host::Player::create("Cinelark.cVideoPlayer");
+    std::unique_ptr<host::Player> owned = host::Player::Create("Cinelark.cVideoPlayer");
     host::Player* player = owned.get();
     host::FrmMain form(std::move(owned));
     form.show();
     bool played = false;
-    answerFileDialog(QString::fromLocal8Bit(argv[1]));
-    quitAtTheEnd(player, &played);
+    AnswerFileDialog(QString::fromLocal8Bit(argv[1]));
+    QuitAtTheEnd(player, &played);
     QTimer::singleShot(0, &form, [&form] { form.findChild<QPushButton*>("cmdPlay")->click(); });
     const int status = QApplication::exec();
     return status == 0 && played ? 0 : 1;
   } catch (const host::MemberError& error) {
-    std::fprintf(stderr, "cinelark-bench-demo: error %d: %s\n", error.number(), error.what());
+    std::fprintf(stderr, "cinelark-bench-demo: error %d: %s\n", error.Number(), error.what());
     return 1;
   }
 }

@@ -13,7 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path libraryDir() {
+fs::path LibraryDir() {
   char self[4096] = "";
   const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
   return n > 0 ? fs::path(std::string(self, static_cast<size_t>(n))).parent_path() / ".." / "lib"
@@ -35,10 +35,10 @@ struct Registry {
 
 }  // namespace
 
-std::string registerControlPrivately() {
+std::string RegisterControlPrivately() {
   static Registry registry;
   if (registry.dir.empty()) return "cannot make a temporary folder for the class registry";
-  const fs::path library = libraryDir() / "libCinelark.so";
+  const fs::path library = LibraryDir() / "libCinelark.so";
   void* handle = ::dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) return ::dlerror();
   const auto reg =

@@ -8,6 +8,6 @@
 namespace cinelark::bench {
 
 // Empty on success, else what failed.
-std::string registerControlPrivately();
+std::string RegisterControlPrivately();
 
 }  // namespace cinelark::bench

@@ -16,7 +16,7 @@ namespace {
 namespace id = member_id;
 
 // The member's Long result; false with the reason on a failed call or a non-zero code.
-bool callLong(com::IDispatch* control, com::MemberId member,
+bool CallLong(com::IDispatch* control, com::MemberId member,
               std::initializer_list<com::Variant> args, std::int32_t* value, std::string& error) {
   com::Variant result;
   com::ExceptionInfo exception;
@@ -33,10 +33,10 @@ bool callLong(com::IDispatch* control, com::MemberId member,
   return true;
 }
 
-bool callCode(com::IDispatch* control, com::MemberId member,
+bool CallCode(com::IDispatch* control, com::MemberId member,
               std::initializer_list<com::Variant> args, std::string& error) {
   std::int32_t code = 0;
-  if (!callLong(control, member, args, &code, error)) return false;
+  if (!CallLong(control, member, args, &code, error)) return false;
   if (code != 0) error = "member returned code " + std::to_string(code);
   return code == 0;
 }
@@ -50,7 +50,7 @@ struct DispatchSubject::Host {
 };
 
 DispatchSubject::DispatchSubject() : host_(std::make_unique<Host>()) {
-  host_->error = registerControlPrivately();
+  host_->error = RegisterControlPrivately();
   if (!host_->error.empty()) return;
   com::Result created = com::Result::kFail;
   host_->control = com::CreateObject(kVideoPlayerProgId, &created);
@@ -72,46 +72,46 @@ DispatchSubject::DispatchSubject() : host_(std::make_unique<Host>()) {
 }
 
 DispatchSubject::~DispatchSubject() {
-  close();
+  Close();
   host_->control.Reset();
 }
 
-bool DispatchSubject::open(const std::string& path, std::string& error) {
+bool DispatchSubject::Open(const std::string& path, std::string& error) {
   if (!host_->error.empty()) {
     error = host_->error;
     return false;
   }
-  return callCode(host_->control.get(), id::OpenMovieWindow,
+  return CallCode(host_->control.Get(), id::OpenMovieWindow,
                   {com::Variant::FromUtf8(path), com::Variant::FromBoolean(0)}, error);
 }
 
-void DispatchSubject::close() {
+void DispatchSubject::Close() {
   std::string ignored;
-  if (host_->control) callLong(host_->control.get(), id::CloseMovie, {}, nullptr, ignored);
+  if (host_->control) CallLong(host_->control.Get(), id::CloseMovie, {}, nullptr, ignored);
 }
 
-bool DispatchSubject::play(std::string& error) {
-  return callCode(host_->control.get(), id::PlayMovie, {}, error);
+bool DispatchSubject::Play(std::string& error) {
+  return CallCode(host_->control.Get(), id::PlayMovie, {}, error);
 }
 
-bool DispatchSubject::pause(std::string& error) {
-  return callCode(host_->control.get(), id::PauseMovie, {}, error);
+bool DispatchSubject::Pause(std::string& error) {
+  return CallCode(host_->control.Get(), id::PauseMovie, {}, error);
 }
 
-bool DispatchSubject::seek(std::int64_t ms, bool playing, std::string& error) {
+bool DispatchSubject::Seek(std::int64_t ms, bool playing, std::string& error) {
   // Only the restart from the start (RestartMovie) is offered here: the round-trip
   // figure uses it to keep the file from ending while it measures.
   if (ms != 0 || !playing) {
     error = "the control has no accurate seek to a time";
     return false;
   }
-  return callCode(host_->control.get(), id::RestartMovie, {}, error);
+  return CallCode(host_->control.Get(), id::RestartMovie, {}, error);
 }
 
-std::optional<std::int64_t> DispatchSubject::positionMs() {
+std::optional<std::int64_t> DispatchSubject::PositionMs() {
   std::int32_t value = 0;
   std::string error;
-  if (!callLong(host_->control.get(), id::GetPositionInMS, {}, &value, error)) return std::nullopt;
+  if (!CallLong(host_->control.Get(), id::GetPositionInMS, {}, &value, error)) return std::nullopt;
   return value;
 }
 

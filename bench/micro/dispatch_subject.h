@@ -14,12 +14,12 @@ class DispatchSubject final : public Subject {
   DispatchSubject();
   ~DispatchSubject() override;
 
-  bool open(const std::string& path, std::string& error) override;
-  void close() override;
-  bool play(std::string& error) override;
-  bool pause(std::string& error) override;
-  bool seek(std::int64_t ms, bool playing, std::string& error) override;
-  std::optional<std::int64_t> positionMs() override;
+  bool Open(const std::string& path, std::string& error) override;
+  void Close() override;
+  bool Play(std::string& error) override;
+  bool Pause(std::string& error) override;
+  bool Seek(std::int64_t ms, bool playing, std::string& error) override;
+  std::optional<std::int64_t> PositionMs() override;
 
  private:
   struct Host;

@@ -21,44 +21,44 @@ constexpr std::int64_t kFrameMs = 34;  // one frame at 30 fps, rounded up
 // Off the key frames (one a second), so an accurate seek has frames to decode.
 constexpr std::array<std::int64_t, 8> kSeekTargets{2345, 7123, 4567, 8901, 1234, 5678, 3456, 6789};
 
-double secondsSince(Clock::time_point start) {
+double SecondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-void openToFirstFrame(benchmark::State& state, const SubjectFactory& make,
+void OpenToFirstFrame(benchmark::State& state, const SubjectFactory& make,
                       const std::string& file) {
-  releaseSession();
+  ReleaseSession();
   auto subject = make();
   for (auto _ : state) {
     std::string error;
     const auto start = Clock::now();
-    const bool ok = subject->open(mediaPath(file), error);
-    state.SetIterationTime(secondsSince(start));
+    const bool ok = subject->Open(MediaPath(file), error);
+    state.SetIterationTime(SecondsSince(start));
     if (!ok) {
       state.SkipWithError(error.c_str());
       break;
     }
-    subject->close();
+    subject->Close();
   }
 }
 
 // Paused: the position reads back the target (within a frame). Playing: it has moved on
 // past the target, so playback really resumed there.
-bool reachedTarget(std::optional<std::int64_t> pos, std::int64_t target, bool playing) {
+bool ReachedTarget(std::optional<std::int64_t> pos, std::int64_t target, bool playing) {
   if (!pos) return false;
   if (playing) return *pos > target && *pos < target + 1000;
   return *pos >= target - kFrameMs && *pos <= target + kFrameMs;
 }
 
-bool prepareSeek(Subject& subject, bool playing, std::string& error) {
-  return playing ? subject.play(error) : subject.pause(error);
+bool PrepareSeek(Subject& subject, bool playing, std::string& error) {
+  return playing ? subject.Play(error) : subject.Pause(error);
 }
 
-void seekLatency(benchmark::State& state, const SubjectFactory& make, const std::string& key,
+void SeekLatency(benchmark::State& state, const SubjectFactory& make, const std::string& key,
                  bool playing) {
   std::string error;
-  Subject* subject = acquireSession(key, make, "clip1080.mp4", error);
-  if (!subject || !prepareSeek(*subject, playing, error)) {
+  Subject* subject = AcquireSession(key, make, "clip1080.mp4", error);
+  if (!subject || !PrepareSeek(*subject, playing, error)) {
     state.SkipWithError(error.c_str());
     return;
   }
@@ -66,15 +66,15 @@ void seekLatency(benchmark::State& state, const SubjectFactory& make, const std:
   for (auto _ : state) {
     const std::int64_t target = kSeekTargets[next++ % kSeekTargets.size()];
     const auto start = Clock::now();
-    bool ok = subject->seek(target, playing, error);
-    while (ok && !reachedTarget(subject->positionMs(), target, playing)) {
+    bool ok = subject->Seek(target, playing, error);
+    while (ok && !ReachedTarget(subject->PositionMs(), target, playing)) {
       if (Clock::now() - start > kPollBound) {
         ok = false;
         error = "the position never read back " + std::to_string(target);
       }
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
-    state.SetIterationTime(secondsSince(start));
+    state.SetIterationTime(SecondsSince(start));
     if (!ok) {
       state.SkipWithError(error.c_str());
       break;
@@ -82,42 +82,42 @@ void seekLatency(benchmark::State& state, const SubjectFactory& make, const std:
   }
 }
 
-void positionRoundTrip(benchmark::State& state, const SubjectFactory& make,
+void PositionRoundTrip(benchmark::State& state, const SubjectFactory& make,
                        const std::string& key) {
   std::string error;
-  Subject* subject = acquireSession(key, make, "clip320.mp4", error);
+  Subject* subject = AcquireSession(key, make, "clip320.mp4", error);
   // Each repetition plays on from the start, so the file never ends while measuring.
-  if (!subject || !subject->play(error) || !subject->seek(0, true, error)) {
+  if (!subject || !subject->Play(error) || !subject->Seek(0, true, error)) {
     state.SkipWithError(error.c_str());
     return;
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   for (auto _ : state) {
-    benchmark::DoNotOptimize(subject->positionMs());
+    benchmark::DoNotOptimize(subject->PositionMs());
   }
 }
 
-std::string name(const std::string& figure, const std::string& subject) {
+std::string Name(const std::string& figure, const std::string& subject) {
   return figure + "|" + subject;
 }
 
 }  // namespace
 
-void registerFigures(const std::string& subject, const SubjectFactory& make, FigureSet set) {
-  if (set != FigureSet::SeeksOnly) {
-    const std::string roundTrip = "status position round trip, playing";
-    benchmark::RegisterBenchmark(name(roundTrip, subject).c_str(), positionRoundTrip, make,
-                                 name(roundTrip, subject))
+void RegisterFigures(const std::string& subject, const SubjectFactory& make, FigureSet set) {
+  if (set != FigureSet::kSeeksOnly) {
+    const std::string round_trip = "status position round trip, playing";
+    benchmark::RegisterBenchmark(Name(round_trip, subject).c_str(), PositionRoundTrip, make,
+                                 Name(round_trip, subject))
         ->Repetitions(5)
         ->MinTime(0.3)
         ->ReportAggregatesOnly(true)
         ->Unit(benchmark::kMicrosecond);
   }
-  if (set == FigureSet::RoundTripOnly) return;
+  if (set == FigureSet::kRoundTripOnly) return;
   for (const char* file : {"clip1080.mp4", "clip320.webm"}) {
-    if (set == FigureSet::SeeksOnly) break;
-    benchmark::RegisterBenchmark(name(std::string("open to first frame, ") + file, subject).c_str(),
-                                 openToFirstFrame, make, std::string(file))
+    if (set == FigureSet::kSeeksOnly) break;
+    benchmark::RegisterBenchmark(Name(std::string("open to first frame, ") + file, subject).c_str(),
+                                 OpenToFirstFrame, make, std::string(file))
         ->UseManualTime()
         ->Iterations(1)
         ->Repetitions(15)
@@ -127,8 +127,8 @@ void registerFigures(const std::string& subject, const SubjectFactory& make, Fig
   for (const bool playing : {false, true}) {
     const std::string figure =
         std::string("accurate seek, ") + (playing ? "playing" : "paused") + ", clip1080.mp4";
-    benchmark::RegisterBenchmark(name(figure, subject).c_str(), seekLatency, make,
-                                 name(figure, subject), playing)
+    benchmark::RegisterBenchmark(Name(figure, subject).c_str(), SeekLatency, make,
+                                 Name(figure, subject), playing)
         ->UseManualTime()
         ->Iterations(1)
         ->Repetitions(16)

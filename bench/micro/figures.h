@@ -7,9 +7,9 @@
 
 namespace cinelark::bench {
 
-enum class FigureSet { All, RoundTripOnly, SeeksOnly };
+enum class FigureSet { kAll, kRoundTripOnly, kSeeksOnly };
 
-void registerFigures(const std::string& subject, const SubjectFactory& make,
-                     FigureSet set = FigureSet::All);
+void RegisterFigures(const std::string& subject, const SubjectFactory& make,
+                     FigureSet set = FigureSet::kAll);
 
 }  // namespace cinelark::bench

@@ -32,11 +32,11 @@ class RowReporter final : public benchmark::ConsoleReporter {
 
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) printRow(run);
+    for (const Run& run : runs) PrintRow(run);
   }
 
  private:
-  static void printRow(const Run& run) {
+  static void PrintRow(const Run& run) {
     if (run.aggregate_name != "median" && !run.error_occurred) return;
     if (run.error_occurred && run.repetition_index > 0) return;
     const std::string& name = run.run_name.function_name;
@@ -56,31 +56,31 @@ class RowReporter final : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  registerFigures("playbin", [] { return std::make_unique<PlaybinSubject>(); });
-  registerFigures("cinelark (mciSendStringA)", [] { return std::make_unique<ServiceSubject>(); });
-  if (MpvSubject::installed()) {
-    registerFigures(
-        "mpv", [] { return std::make_unique<MpvSubject>(); }, FigureSet::SeeksOnly);
+  RegisterFigures("playbin", [] { return std::make_unique<PlaybinSubject>(); });
+  RegisterFigures("cinelark (mciSendStringA)", [] { return std::make_unique<ServiceSubject>(); });
+  if (MpvSubject::Installed()) {
+    RegisterFigures(
+        "mpv", [] { return std::make_unique<MpvSubject>(); }, FigureSet::kSeeksOnly);
   }
 #ifdef CINELARK_BENCH_HAVE_CONTROL
   // The control is a widget: it needs an application on the X display.
   std::unique_ptr<QApplication> app;
   const char* display = std::getenv("DISPLAY");
   if (display && *display) {
-    static int qtArgc = 1;
-    static char qtName[] = "cinelark-bench-micro";
-    static char* qtArgv[] = {qtName, nullptr};
-    app = std::make_unique<QApplication>(qtArgc, qtArgv);
-    registerFigures(
+    static int qt_argc = 1;
+    static char qt_name[] = "cinelark-bench-micro";
+    static char* qt_argv[] = {qt_name, nullptr};
+    app = std::make_unique<QApplication>(qt_argc, qt_argv);
+    RegisterFigures(
         "cinelark (dispatch)", [] { return std::make_unique<DispatchSubject>(); },
-        FigureSet::RoundTripOnly);
+        FigureSet::kRoundTripOnly);
   }
 #endif
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
   RowReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  releaseSession();
+  ReleaseSession();
   benchmark::Shutdown();
   return 0;
 }

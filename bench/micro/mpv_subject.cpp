@@ -24,7 +24,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
-bool spawnMpv(const std::string& socket, const std::string& path, pid_t& pid) {
+bool SpawnMpv(const std::string& socket, const std::string& path, pid_t& pid) {
   std::vector<std::string> args{"mpv",
                                 "--no-config",
                                 "--vo=x11",
@@ -48,7 +48,7 @@ bool spawnMpv(const std::string& socket, const std::string& path, pid_t& pid) {
 }
 
 // The value after "data": in a reply line, as text.
-std::string dataOf(const std::string& line) {
+std::string DataOf(const std::string& line) {
   const auto at = line.find("\"data\":");
   if (at == std::string::npos) return {};
   const auto start = at + 7;
@@ -58,7 +58,7 @@ std::string dataOf(const std::string& line) {
 
 }  // namespace
 
-bool MpvSubject::installed() {
+bool MpvSubject::Installed() {
   const char* path = std::getenv("PATH");
   std::string dirs = path ? path : "";
   for (size_t start = 0; start <= dirs.size();) {
@@ -69,9 +69,9 @@ bool MpvSubject::installed() {
   return false;
 }
 
-MpvSubject::~MpvSubject() { close(); }
+MpvSubject::~MpvSubject() { Close(); }
 
-bool MpvSubject::connectSocket(std::string& error) {
+bool MpvSubject::ConnectSocket(std::string& error) {
   const std::string socket = dir_ + "/mpv.sock";
   sockaddr_un addr{};
   addr.sun_family = AF_UNIX;
@@ -88,31 +88,31 @@ bool MpvSubject::connectSocket(std::string& error) {
   return false;
 }
 
-bool MpvSubject::open(const std::string& path, std::string& error) {
-  close();
+bool MpvSubject::Open(const std::string& path, std::string& error) {
+  Close();
   std::string pattern = (fs::temp_directory_path() / "cinelark-mpv-XXXXXX").string();
   if (!::mkdtemp(pattern.data())) {
     error = "no temporary folder";
     return false;
   }
   dir_ = pattern;
-  if (!spawnMpv(dir_ + "/mpv.sock", path, pid_)) {
+  if (!SpawnMpv(dir_ + "/mpv.sock", path, pid_)) {
     error = "cannot start mpv";
     return false;
   }
-  if (!connectSocket(error)) return false;
+  if (!ConnectSocket(error)) return false;
   // Loaded once the duration is known and a first video frame has its size.
   const auto deadline = Clock::now() + std::chrono::seconds(10);
   while (Clock::now() < deadline) {
-    const auto width = request(R"(["get_property", "width"])");
-    if (width && request(R"(["get_property", "duration"])")) return true;
+    const auto width = Request(R"(["get_property", "width"])");
+    if (width && Request(R"(["get_property", "duration"])")) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   error = "mpv did not load the file";
   return false;
 }
 
-void MpvSubject::close() {
+void MpvSubject::Close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   if (pid_ > 0) {
@@ -129,7 +129,7 @@ void MpvSubject::close() {
   pending_.clear();
 }
 
-std::optional<std::string> MpvSubject::readLine(int timeoutMs) {
+std::optional<std::string> MpvSubject::ReadLine(int timeout_ms) {
   for (;;) {
     const auto nl = pending_.find('\n');
     if (nl != std::string::npos) {
@@ -138,7 +138,7 @@ std::optional<std::string> MpvSubject::readLine(int timeoutMs) {
       return line;
     }
     pollfd p{fd_, POLLIN, 0};
-    if (::poll(&p, 1, timeoutMs) <= 0) return std::nullopt;
+    if (::poll(&p, 1, timeout_ms) <= 0) return std::nullopt;
     char buffer[4096];
     const ssize_t n = ::read(fd_, buffer, sizeof buffer);
     if (n <= 0) return std::nullopt;
@@ -146,9 +146,9 @@ std::optional<std::string> MpvSubject::readLine(int timeoutMs) {
   }
 }
 
-std::optional<std::string> MpvSubject::request(const std::string& command) {
+std::optional<std::string> MpvSubject::Request(const std::string& command) {
   if (fd_ < 0) return std::nullopt;
-  const int id = nextId_++;
+  const int id = next_id_++;
   const std::string text =
       R"({"command": )" + command + R"(, "request_id": )" + std::to_string(id) + "}\n";
   if (::write(fd_, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
@@ -157,35 +157,35 @@ std::optional<std::string> MpvSubject::request(const std::string& command) {
   const std::string tag = "\"request_id\":" + std::to_string(id);
   const auto deadline = Clock::now() + std::chrono::seconds(2);
   while (Clock::now() < deadline) {
-    const auto line = readLine(100);
+    const auto line = ReadLine(100);
     if (!line || line->find(tag) == std::string::npos) continue;  // events, other replies
     if (line->find("\"error\":\"success\"") == std::string::npos) return std::nullopt;
-    return dataOf(*line);
+    return DataOf(*line);
   }
   return std::nullopt;
 }
 
-bool MpvSubject::play(std::string& error) {
-  if (request(R"(["set_property", "pause", false])")) return true;
+bool MpvSubject::Play(std::string& error) {
+  if (Request(R"(["set_property", "pause", false])")) return true;
   error = "mpv refused to play";
   return false;
 }
 
-bool MpvSubject::pause(std::string& error) {
-  if (request(R"(["set_property", "pause", true])")) return true;
+bool MpvSubject::Pause(std::string& error) {
+  if (Request(R"(["set_property", "pause", true])")) return true;
   error = "mpv refused to pause";
   return false;
 }
 
-bool MpvSubject::seek(std::int64_t ms, bool, std::string& error) {
+bool MpvSubject::Seek(std::int64_t ms, bool, std::string& error) {
   const std::string seconds = std::to_string(static_cast<double>(ms) / 1000.0);
-  if (request(R"(["seek", )" + seconds + R"(, "absolute+exact"])")) return true;
+  if (Request(R"(["seek", )" + seconds + R"(, "absolute+exact"])")) return true;
   error = "mpv refused the seek";
   return false;
 }
 
-std::optional<std::int64_t> MpvSubject::positionMs() {
-  const auto data = request(R"(["get_property", "time-pos"])");
+std::optional<std::int64_t> MpvSubject::PositionMs() {
+  const auto data = Request(R"(["get_property", "time-pos"])");
   if (!data || data->empty()) return std::nullopt;
   return static_cast<std::int64_t>(std::strtod(data->c_str(), nullptr) * 1000.0 + 0.5);
 }

@@ -18,26 +18,26 @@ class MpvSubject final : public Subject {
   MpvSubject(const MpvSubject&) = delete;
   MpvSubject& operator=(const MpvSubject&) = delete;
 
-  bool open(const std::string& path, std::string& error) override;
-  void close() override;
-  bool play(std::string& error) override;
-  bool pause(std::string& error) override;
-  bool seek(std::int64_t ms, bool playing, std::string& error) override;
-  std::optional<std::int64_t> positionMs() override;
+  bool Open(const std::string& path, std::string& error) override;
+  void Close() override;
+  bool Play(std::string& error) override;
+  bool Pause(std::string& error) override;
+  bool Seek(std::int64_t ms, bool playing, std::string& error) override;
+  std::optional<std::int64_t> PositionMs() override;
 
-  static bool installed();
+  static bool Installed();
 
  private:
   // Sends one command (a JSON array) and returns the "data" of its reply, or nothing on
   // an error reply or after 2 s.
-  std::optional<std::string> request(const std::string& command);
-  bool connectSocket(std::string& error);
-  std::optional<std::string> readLine(int timeoutMs);
+  std::optional<std::string> Request(const std::string& command);
+  bool ConnectSocket(std::string& error);
+  std::optional<std::string> ReadLine(int timeout_ms);
 
   pid_t pid_ = -1;
   int fd_ = -1;
   std::string dir_, pending_;
-  int nextId_ = 1;
+  int next_id_ = 1;
 };
 
 }  // namespace cinelark::bench

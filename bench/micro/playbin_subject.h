@@ -15,15 +15,15 @@ class PlaybinSubject final : public Subject {
   PlaybinSubject(const PlaybinSubject&) = delete;
   PlaybinSubject& operator=(const PlaybinSubject&) = delete;
 
-  bool open(const std::string& path, std::string& error) override;
-  void close() override;
-  bool play(std::string& error) override;
-  bool pause(std::string& error) override;
-  bool seek(std::int64_t ms, bool playing, std::string& error) override;
-  std::optional<std::int64_t> positionMs() override;
+  bool Open(const std::string& path, std::string& error) override;
+  void Close() override;
+  bool Play(std::string& error) override;
+  bool Pause(std::string& error) override;
+  bool Seek(std::int64_t ms, bool playing, std::string& error) override;
+  std::optional<std::int64_t> PositionMs() override;
 
  private:
-  bool changeState(GstState state, std::string& error);
+  bool ChangeState(GstState state, std::string& error);
   GstElement* playbin_ = nullptr;
 };
 

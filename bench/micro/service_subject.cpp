@@ -8,45 +8,45 @@ namespace cinelark::bench {
 namespace {
 
 template <typename F>
-F bind(void* library, const char* name) {
+F Bind(void* library, const char* name) {
   return reinterpret_cast<F>(::dlsym(library, name));
 }
 
-std::string quoted(const std::string& path) { return "\"" + path + "\""; }
+std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 
 }  // namespace
 
-const ServiceEntryPoints& ServiceEntryPoints::get() {
-  static const ServiceEntryPoints entry = [] {
+const ServiceEntryPoints& ServiceEntryPoints::Get() {
+  static const ServiceEntryPoints kEntry = [] {
     ServiceEntryPoints e;
     // Never closed: the service keeps pipelines and threads for the life of the process.
     void* library = ::dlopen("libcinelark-mci.so.1", RTLD_NOW);
     if (!library) {
-      e.loadError = ::dlerror();
+      e.load_error = ::dlerror();
       return e;
     }
-    e.send = bind<SendString>(library, "mciSendStringA");
-    e.errorText = bind<ErrorString>(library, "mciGetErrorStringA");
-    if (!e.send || !e.errorText) {
+    e.send = Bind<SendString>(library, "mciSendStringA");
+    e.error_text = Bind<ErrorString>(library, "mciGetErrorStringA");
+    if (!e.send || !e.error_text) {
       e.send = nullptr;
-      e.loadError = "libcinelark-mci.so.1 lacks its entry points";
+      e.load_error = "libcinelark-mci.so.1 lacks its entry points";
     }
     return e;
   }();
-  return entry;
+  return kEntry;
 }
 
-bool ServiceSubject::send(const std::string& command, std::string& error, std::string* reply) {
-  const auto& entry = ServiceEntryPoints::get();
+bool ServiceSubject::Send(const std::string& command, std::string& error, std::string* reply) {
+  const auto& entry = ServiceEntryPoints::Get();
   if (!entry.send) {
-    error = entry.loadError;
+    error = entry.load_error;
     return false;
   }
   char buffer[128] = "";
   const std::int32_t code = entry.send(command.c_str(), buffer, sizeof buffer, 0);
   if (code != 0) {
     char text[256] = "";
-    entry.errorText(code, text, sizeof text);
+    entry.error_text(code, text, sizeof text);
     error = command + ": error " + std::to_string(code) + ": " + text;
     return false;
   }
@@ -54,32 +54,32 @@ bool ServiceSubject::send(const std::string& command, std::string& error, std::s
   return true;
 }
 
-ServiceSubject::~ServiceSubject() { close(); }
+ServiceSubject::~ServiceSubject() { Close(); }
 
-bool ServiceSubject::open(const std::string& path, std::string& error) {
-  close();
-  open_ = send("open " + quoted(path) + " type mpegvideo alias movie", error);
+bool ServiceSubject::Open(const std::string& path, std::string& error) {
+  Close();
+  open_ = Send("open " + Quoted(path) + " type mpegvideo alias movie", error);
   return open_;
 }
 
-void ServiceSubject::close() {
+void ServiceSubject::Close() {
   std::string ignored;
-  if (open_) send("close movie", ignored);
+  if (open_) Send("close movie", ignored);
   open_ = false;
 }
 
-bool ServiceSubject::play(std::string& error) { return send("play movie", error); }
+bool ServiceSubject::Play(std::string& error) { return Send("play movie", error); }
 
-bool ServiceSubject::pause(std::string& error) { return send("pause movie", error); }
+bool ServiceSubject::Pause(std::string& error) { return Send("pause movie", error); }
 
-bool ServiceSubject::seek(std::int64_t ms, bool playing, std::string& error) {
+bool ServiceSubject::Seek(std::int64_t ms, bool playing, std::string& error) {
   const std::string verb = playing ? "play movie from " : "seek movie to ";
-  return send(verb + std::to_string(ms), error);
+  return Send(verb + std::to_string(ms), error);
 }
 
-std::optional<std::int64_t> ServiceSubject::positionMs() {
+std::optional<std::int64_t> ServiceSubject::PositionMs() {
   std::string reply, error;
-  if (!send("status movie position", error, &reply)) return std::nullopt;
+  if (!Send("status movie position", error, &reply)) return std::nullopt;
   char* end = nullptr;
   const long long value = std::strtoll(reply.c_str(), &end, 10);
   if (end == reply.c_str()) return std::nullopt;

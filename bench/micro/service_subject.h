@@ -16,24 +16,24 @@ using ErrorString = std::int32_t (*)(std::int32_t, char*, std::uint32_t);
 // The two entry points, bound once per process; null when the library is missing.
 struct ServiceEntryPoints {
   SendString send = nullptr;
-  ErrorString errorText = nullptr;
-  std::string loadError;
-  static const ServiceEntryPoints& get();
+  ErrorString error_text = nullptr;
+  std::string load_error;
+  static const ServiceEntryPoints& Get();
 };
 
 class ServiceSubject final : public Subject {
  public:
   ~ServiceSubject() override;
 
-  bool open(const std::string& path, std::string& error) override;
-  void close() override;
-  bool play(std::string& error) override;
-  bool pause(std::string& error) override;
-  bool seek(std::int64_t ms, bool playing, std::string& error) override;
-  std::optional<std::int64_t> positionMs() override;
+  bool Open(const std::string& path, std::string& error) override;
+  void Close() override;
+  bool Play(std::string& error) override;
+  bool Pause(std::string& error) override;
+  bool Seek(std::int64_t ms, bool playing, std::string& error) override;
+  std::optional<std::int64_t> PositionMs() override;
 
   // Sends one command; false with the service's error text on failure.
-  static bool send(const std::string& command, std::string& error, std::string* reply = nullptr);
+  static bool Send(const std::string& command, std::string& error, std::string* reply = nullptr);
 
  private:
   bool open_ = false;

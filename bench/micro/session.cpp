@@ -10,32 +10,32 @@ struct Session {
   std::unique_ptr<Subject> subject;
 };
 
-Session& current() {
+Session& Current() {
   static Session session;
   return session;
 }
 
 }  // namespace
 
-std::string mediaPath(const std::string& file) {
+std::string MediaPath(const std::string& file) {
   const char* dir = std::getenv("CINELARK_BENCH_MEDIA");
   return std::string(dir && *dir ? dir : CINELARK_BENCH_MEDIA_DIR) + "/" + file;
 }
 
-Subject* acquireSession(const std::string& key, const SubjectFactory& make, const std::string& file,
+Subject* AcquireSession(const std::string& key, const SubjectFactory& make, const std::string& file,
                         std::string& error) {
-  Session& s = current();
+  Session& s = Current();
   if (s.key == key && s.subject) return s.subject.get();
-  releaseSession();
+  ReleaseSession();
   auto subject = make();
-  if (!subject->open(mediaPath(file), error)) return nullptr;
+  if (!subject->Open(MediaPath(file), error)) return nullptr;
   s.key = key;
   s.subject = std::move(subject);
   return s.subject.get();
 }
 
-void releaseSession() {
-  Session& s = current();
+void ReleaseSession() {
+  Session& s = Current();
   s.subject.reset();
   s.key.clear();
 }

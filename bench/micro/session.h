@@ -14,12 +14,12 @@ namespace cinelark::bench {
 using SubjectFactory = std::function<std::unique_ptr<Subject>()>;
 
 // Media folder: $CINELARK_BENCH_MEDIA, else the build tree's generated test media.
-std::string mediaPath(const std::string& file);
+std::string MediaPath(const std::string& file);
 
 // Returns the subject opened on `file` for benchmark `key`, opening it (and closing the
 // one before) on first use; null with `error` set when it cannot be opened.
-Subject* acquireSession(const std::string& key, const SubjectFactory& make, const std::string& file,
+Subject* AcquireSession(const std::string& key, const SubjectFactory& make, const std::string& file,
                         std::string& error);
-void releaseSession();
+void ReleaseSession();
 
 }  // namespace cinelark::bench

@@ -15,15 +15,15 @@ class Subject {
   virtual ~Subject() = default;
 
   // Opens `path` and returns once its first frame is ready.
-  virtual bool open(const std::string& path, std::string& error) = 0;
-  virtual void close() = 0;
-  virtual bool play(std::string& error) = 0;
-  virtual bool pause(std::string& error) = 0;
+  virtual bool Open(const std::string& path, std::string& error) = 0;
+  virtual void Close() = 0;
+  virtual bool Play(std::string& error) = 0;
+  virtual bool Pause(std::string& error) = 0;
   // An accurate seek to `ms`. Not playing: returns when the frame there is ready.
   // Playing: starts playback from there and returns without waiting.
-  virtual bool seek(std::int64_t ms, bool playing, std::string& error) = 0;
+  virtual bool Seek(std::int64_t ms, bool playing, std::string& error) = 0;
   // The current position in milliseconds, or nothing while it cannot be read.
-  virtual std::optional<std::int64_t> positionMs() = 0;
+  virtual std::optional<std::int64_t> PositionMs() = 0;
 };
 
 }  // namespace cinelark::bench

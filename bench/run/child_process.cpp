@@ -20,11 +20,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr size_t kOutputCap = 64 << 10;
 
-double secondsSince(Clock::time_point start) {
+double SecondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-double seconds(const timeval& tv) {
+double Seconds(const timeval& tv) {
   return static_cast<double>(tv.tv_sec) + static_cast<double>(tv.tv_usec) / 1e6;
 }
 
@@ -38,14 +38,14 @@ struct Pipes {
       if (fd >= 0) ::close(fd);
     }
   }
-  static void closeEnd(int& fd) {
+  static void CloseEnd(int& fd) {
     if (fd >= 0) ::close(fd);
     fd = -1;
   }
 };
 
 // This process's environment with the run's entries in place of those of the same name.
-std::vector<std::string> childEnvironment(const RunSpec& run) {
+std::vector<std::string> ChildEnvironment(const RunSpec& run) {
   std::vector<std::string> env;
   const auto named = [](const std::string& entry, const std::string& other) {
     const auto eq = entry.find('=');
@@ -61,7 +61,7 @@ std::vector<std::string> childEnvironment(const RunSpec& run) {
   return env;
 }
 
-bool spawn(const RunSpec& run, Pipes& pipes, pid_t& pid, std::string& error) {
+bool Spawn(const RunSpec& run, Pipes& pipes, pid_t& pid, std::string& error) {
   if (::pipe2(pipes.in.data(), O_CLOEXEC) != 0 || ::pipe2(pipes.out.data(), O_CLOEXEC) != 0) {
     error = std::string("pipe: ") + std::strerror(errno);
     return false;
@@ -74,7 +74,7 @@ bool spawn(const RunSpec& run, Pipes& pipes, pid_t& pid, std::string& error) {
   std::vector<char*> argv;
   for (const auto& a : run.argv) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
-  std::vector<std::string> env = childEnvironment(run);
+  std::vector<std::string> env = ChildEnvironment(run);
   std::vector<char*> envp;
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
@@ -84,8 +84,8 @@ bool spawn(const RunSpec& run, Pipes& pipes, pid_t& pid, std::string& error) {
     error = run.argv[0] + ": " + std::strerror(rc);
     return false;
   }
-  Pipes::closeEnd(pipes.in[0]);
-  Pipes::closeEnd(pipes.out[1]);
+  Pipes::CloseEnd(pipes.in[0]);
+  Pipes::CloseEnd(pipes.out[1]);
   return true;
 }
 
@@ -95,7 +95,7 @@ class LineWatcher {
  public:
   explicit LineWatcher(std::string marker) : marker_(std::move(marker)) {}
   // Returns true the first time a complete line starts with the marker.
-  bool feed(const char* data, size_t size) {
+  bool Feed(const char* data, size_t size) {
     bool hit = false;
     for (size_t i = 0; i < size; ++i) {
       const char c = data[i];
@@ -109,27 +109,27 @@ class LineWatcher {
     }
     return hit;
   }
-  const std::string& last() const { return last_; }
+  const std::string& Last() const { return last_; }
 
  private:
   std::string marker_, line_, last_;
   bool seen_ = false;
 };
 
-int remainingMs(Clock::time_point deadline) {
+int RemainingMs(Clock::time_point deadline) {
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
   return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 
-// Reads the child's output until end of file, the marker (with stopAtMarker) or the
+// Reads the child's output until end of file, the marker (with stop_at_marker) or the
 // deadline. Returns false on timeout.
-bool watchOutput(const RunSpec& run, int fd, pid_t pid, Clock::time_point start, RunResult& result,
+bool WatchOutput(const RunSpec& run, int fd, pid_t pid, Clock::time_point start, RunResult& result,
                  LineWatcher& watcher) {
   const auto deadline = start + run.timeout;
   std::array<char, 4096> buffer{};
   for (;;) {
     pollfd p{fd, POLLIN, 0};
-    const int ready = ::poll(&p, 1, remainingMs(deadline));
+    const int ready = ::poll(&p, 1, RemainingMs(deadline));
     if (ready == 0) return false;
     if (ready < 0) {
       if (errno == EINTR) continue;
@@ -139,9 +139,9 @@ bool watchOutput(const RunSpec& run, int fd, pid_t pid, Clock::time_point start,
     if (n <= 0) return true;
     if (result.output.size() < kOutputCap)
       result.output.append(buffer.data(), static_cast<size_t>(n));
-    if (watcher.feed(buffer.data(), static_cast<size_t>(n))) {
-      result.markerMs = secondsSince(start) * 1000.0;
-      if (run.stopAtMarker) {
+    if (watcher.Feed(buffer.data(), static_cast<size_t>(n))) {
+      result.marker_ms = SecondsSince(start) * 1000.0;
+      if (run.stop_at_marker) {
         ::kill(pid, SIGTERM);
         return true;
       }
@@ -149,31 +149,31 @@ bool watchOutput(const RunSpec& run, int fd, pid_t pid, Clock::time_point start,
   }
 }
 
-void writeInput(const RunSpec& run, Pipes& pipes) {
+void WriteInput(const RunSpec& run, Pipes& pipes) {
   // The texts are small (a few commands), far below the pipe's capacity.
-  const ssize_t n = ::write(pipes.in[1], run.stdinText.data(), run.stdinText.size());
+  const ssize_t n = ::write(pipes.in[1], run.stdin_text.data(), run.stdin_text.size());
   (void)n;
-  Pipes::closeEnd(pipes.in[1]);
+  Pipes::CloseEnd(pipes.in[1]);
 }
 
-void judge(const RunSpec& run, int status, bool timedOut, RunResult& result) {
-  if (timedOut) {
+void Judge(const RunSpec& run, int status, bool timed_out, RunResult& result) {
+  if (timed_out) {
     result.failure = "timed out";
-  } else if (!run.marker.empty() && !result.markerMs) {
+  } else if (!run.marker.empty() && !result.marker_ms) {
     result.failure = "marker never seen";
-  } else if (!run.stopAtMarker && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
+  } else if (!run.stop_at_marker && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
     result.failure = WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status))
                                        : "killed by signal " + std::to_string(WTERMSIG(status));
   } else {
     result.ok = true;
   }
-  if (!result.ok && !result.lastLine.empty())
-    result.failure += " (last output: " + result.lastLine + ")";
+  if (!result.ok && !result.last_line.empty())
+    result.failure += " (last output: " + result.last_line + ")";
 }
 
 // Waits for the child; one that outlives SIGTERM by 5 s (or a program that has not been
 // told to stop but never exits after closing its output) is killed.
-void reap(pid_t pid, int& status, rusage& usage) {
+void Reap(pid_t pid, int& status, rusage& usage) {
   const auto deadline = Clock::now() + std::chrono::seconds(5);
   for (;;) {
     const pid_t r = ::wait4(pid, &status, WNOHANG, &usage);
@@ -190,27 +190,27 @@ void reap(pid_t pid, int& status, rusage& usage) {
 
 }  // namespace
 
-RunResult runOnce(const RunSpec& run) {
+RunResult RunOnce(const RunSpec& run) {
   RunResult result;
   Pipes pipes;
   pid_t pid = -1;
   const auto start = Clock::now();
-  if (!spawn(run, pipes, pid, result.failure)) return result;
+  if (!Spawn(run, pipes, pid, result.failure)) return result;
   ::signal(SIGPIPE, SIG_IGN);
-  writeInput(run, pipes);
+  WriteInput(run, pipes);
   LineWatcher watcher(run.marker);
-  const bool timedOut = !watchOutput(run, pipes.out[0], pid, start, result, watcher);
-  if (timedOut) ::kill(pid, SIGKILL);
-  Pipes::closeEnd(pipes.out[0]);
+  const bool timed_out = !WatchOutput(run, pipes.out[0], pid, start, result, watcher);
+  if (timed_out) ::kill(pid, SIGKILL);
+  Pipes::CloseEnd(pipes.out[0]);
   int status = 0;
   rusage usage{};
-  reap(pid, status, usage);
-  result.wallSeconds = secondsSince(start);
-  result.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
-  result.peakRssMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
-  result.lastLine = watcher.last();
-  if (WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
-  judge(run, status, timedOut, result);
+  Reap(pid, status, usage);
+  result.wall_seconds = SecondsSince(start);
+  result.cpu_seconds = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
+  result.peak_rss_megabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  result.last_line = watcher.Last();
+  if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
+  Judge(run, status, timed_out, result);
   return result;
 }
 

@@ -28,7 +28,7 @@ struct Options {
   int runs = 5;
 };
 
-double median(std::vector<double> values) {
+double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   const size_t n = values.size();
   return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
@@ -36,8 +36,8 @@ double median(std::vector<double> values) {
 
 using Setter = std::function<void(Options&, const std::string&)>;
 
-const std::map<std::string, Setter>& valueOptions() {
-  static const std::map<std::string, Setter> table{
+const std::map<std::string, Setter>& ValueOptions() {
+  static const std::map<std::string, Setter> kTable{
       {"--figure", [](Options& o, const std::string& v) { o.figure = v; }},
       {"--subject", [](Options& o, const std::string& v) { o.subject = v; }},
       {"--runs", [](Options& o, const std::string& v) { o.runs = std::max(1, std::stoi(v)); }},
@@ -46,35 +46,35 @@ const std::map<std::string, Setter>& valueOptions() {
          o.run.timeout = std::chrono::seconds(std::stoi(v));
        }},
       {"--marker", [](Options& o, const std::string& v) { o.run.marker = v; }},
-      {"--stdin", [](Options& o, const std::string& v) { o.run.stdinText = v; }},
+      {"--stdin", [](Options& o, const std::string& v) { o.run.stdin_text = v; }},
       {"--report", [](Options& o, const std::string& v) { o.report = v; }},
   };
-  return table;
+  return kTable;
 }
 
-bool parse(int argc, char** argv, Options& o) {
+bool Parse(int argc, char** argv, Options& o) {
   int i = 1;
   for (; i < argc && std::string(argv[i]) != "--"; ++i) {
     const std::string name = argv[i];
     if (name == "--stop-at-marker") {
-      o.run.stopAtMarker = true;
+      o.run.stop_at_marker = true;
       continue;
     }
-    const auto it = valueOptions().find(name);
-    if (it == valueOptions().end() || i + 1 >= argc) return false;
+    const auto it = ValueOptions().find(name);
+    if (it == ValueOptions().end() || i + 1 >= argc) return false;
     it->second(o, argv[++i]);
   }
   for (++i; i < argc; ++i) o.run.argv.emplace_back(argv[i]);
-  const bool reportOk = o.report == "usage" || (o.report == "marker" && !o.run.marker.empty());
-  return reportOk && !o.run.argv.empty() && !o.figure.empty() && !o.subject.empty();
+  const bool report_ok = o.report == "usage" || (o.report == "marker" && !o.run.marker.empty());
+  return report_ok && !o.run.argv.empty() && !o.figure.empty() && !o.subject.empty();
 }
 
-void printRow(const Options& o, const std::string& figure, const std::vector<double>& values,
+void PrintRow(const Options& o, const std::string& figure, const std::vector<double>& values,
               const char* unit) {
   if (values.empty()) {
     std::printf("%s\t%s\tfailed\t%s\n", figure.c_str(), o.subject.c_str(), unit);
   } else {
-    std::printf("%s\t%s\t%.3f\t%s\n", figure.c_str(), o.subject.c_str(), median(values), unit);
+    std::printf("%s\t%s\t%.3f\t%s\n", figure.c_str(), o.subject.c_str(), Median(values), unit);
   }
 }
 
@@ -83,7 +83,7 @@ void printRow(const Options& o, const std::string& figure, const std::vector<dou
 int main(int argc, char** argv) {
   Options o;
   try {
-    if (!parse(argc, argv, o)) throw std::invalid_argument("usage");
+    if (!Parse(argc, argv, o)) throw std::invalid_argument("usage");
   } catch (const std::exception&) {
     std::fprintf(stderr,
                  "usage: cinelark-bench-run --figure F --subject S [--runs N] [--timeout-s T]\n"
@@ -91,23 +91,23 @@ int main(int argc, char** argv) {
                  "       [--report marker|usage] -- PROGRAM ARGS...\n");
     return 2;
   }
-  std::vector<double> markerMs, cpu, rss;
+  std::vector<double> marker_ms, cpu, rss;
   for (int run = 0; run < o.runs; ++run) {
-    const RunResult r = cinelark::bench::runOnce(o.run);
+    const RunResult r = cinelark::bench::RunOnce(o.run);
     if (!r.ok) {
       std::fprintf(stderr, "%s / %s: run %d failed: %s\n", o.figure.c_str(), o.subject.c_str(),
                    run + 1, r.failure.c_str());
       continue;
     }
-    if (r.markerMs) markerMs.push_back(*r.markerMs);
-    cpu.push_back(r.cpuSeconds);
-    rss.push_back(r.peakRssMegabytes);
+    if (r.marker_ms) marker_ms.push_back(*r.marker_ms);
+    cpu.push_back(r.cpu_seconds);
+    rss.push_back(r.peak_rss_megabytes);
   }
   if (o.report == "marker") {
-    printRow(o, o.figure, markerMs, "ms");
+    PrintRow(o, o.figure, marker_ms, "ms");
   } else {
-    printRow(o, o.figure + ": CPU", cpu, "s");
-    printRow(o, o.figure + ": peak RSS", rss, "MB");
+    PrintRow(o, o.figure + ": CPU", cpu, "s");
+    PrintRow(o, o.figure + ": peak RSS", rss, "MB");
   }
   return 0;
 }

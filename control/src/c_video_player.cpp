@@ -51,7 +51,7 @@ com::Result cVideoPlayer::FindConnectionPoint(const com::Guid& iid, com::IConnec
   *point = nullptr;
   if (iid != __cVideoPlayer::kIid) return com::Result::kNoInterface;
   events_->AddRef();
-  *point = events_.get();
+  *point = events_.Get();
   return com::Result::kOk;
 }
 

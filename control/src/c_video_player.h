@@ -33,10 +33,10 @@ class cVideoPlayer final
   com::Result GetWidget(void** widget) override;
 
   // _cVideoPlayer
-  std::int32_t get_Error() override;
-  void put_Error(std::int32_t value) override;
-  std::u16string get_Filename() override;
-  void put_Filename(const std::u16string& value) override;
+  std::int32_t GetError() override;
+  void PutError(std::int32_t value) override;
+  std::u16string GetFilename() override;
+  void PutFilename(const std::u16string& value) override;
   std::int32_t StepFrames(std::int32_t value) override;
   std::int32_t RestoreSizeDefault() override;
   std::int32_t OpenMovie() override;
@@ -132,7 +132,7 @@ auto cVideoPlayer::Guard(F&& member) -> decltype(member()) {
   try {
     return member();
   } catch (const RuntimeError& error) {
-    throw com::Exception(error.code(), error.what());
+    throw com::Exception(error.Code(), error.what());
   }
 }
 

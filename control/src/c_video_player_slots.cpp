@@ -4,13 +4,13 @@
 
 namespace cinelark {
 
-std::int32_t cVideoPlayer::get_Error() { return members_.Error(); }
+std::int32_t cVideoPlayer::GetError() { return members_.Error(); }
 
-void cVideoPlayer::put_Error(std::int32_t value) { members_.SetError(value); }
+void cVideoPlayer::PutError(std::int32_t value) { members_.SetError(value); }
 
-std::u16string cVideoPlayer::get_Filename() { return members_.Filename(); }
+std::u16string cVideoPlayer::GetFilename() { return members_.Filename(); }
 
-void cVideoPlayer::put_Filename(const std::u16string& value) { members_.SetFilename(value); }
+void cVideoPlayer::PutFilename(const std::u16string& value) { members_.SetFilename(value); }
 
 std::int32_t cVideoPlayer::StepFrames(std::int32_t value) {
   return Guard([&] { return members_.StepFrames(value); });

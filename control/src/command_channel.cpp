@@ -117,14 +117,14 @@ CommandChannel::CommandChannel(ServiceBinding& service)
     : service_(&service), reply_(kReplyLength, u'\0') {}
 
 std::int32_t CommandChannel::SendCommand(std::u16string_view command) {
-  auto send = service_->sendString();
+  auto send = service_->SendStringEntry();
   if (command.find(u'\0') != std::u16string_view::npos) return kCommandHoldsNul;
   const std::string bytes = ToAnsi(command);
   return send(bytes.c_str(), nullptr, 0, 0);
 }
 
 std::int32_t CommandChannel::QueryReply(std::u16string_view command) {
-  auto send = service_->sendString();
+  auto send = service_->SendStringEntry();
   if (command.find(u'\0') != std::u16string_view::npos) return kCommandHoldsNul;
   std::string area = AreaFrom(reply_, kReplyLength);
   const std::string bytes = ToAnsi(command);
@@ -138,7 +138,7 @@ std::int32_t CommandChannel::ReplyNumber() const { return LeadingNumber(reply_);
 std::u16string CommandChannel::ReplyText() const { return TrimAtNull(reply_); }
 
 std::u16string CommandChannel::MessageFor(std::int32_t code) {
-  auto get_error = service_->getErrorString();
+  auto get_error = service_->GetErrorStringEntry();
   std::string area(kMessageLength, ' ');
   get_error(code, area.data(), kMessageLength);
   return TrimAtNull(TextFrom(area, kMessageLength));

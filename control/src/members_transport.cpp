@@ -40,13 +40,13 @@ std::int32_t VideoPlayerMembers::RestartMovie() {
 
 std::u16string VideoPlayerMembers::GetStatus() {
   RecordedQuery(u"status movie mode");
-  return TrimAtNull(ProperCase(channel_.reply()));
+  return TrimAtNull(ProperCase(channel_.Reply()));
 }
 
 // Reads the raw area: neither converted nor cut at the NUL, so it never fails.
 std::int16_t VideoPlayerMembers::IsMoviePlaying() {
   RecordedQuery(u"status movie mode");
-  return channel_.reply().compare(0, 7, u"playing") == 0 ? kTrue : kFalse;
+  return channel_.Reply().compare(0, 7, u"playing") == 0 ? kTrue : kFalse;
 }
 
 std::int16_t VideoPlayerMembers::IsMoviePaused() {

@@ -31,12 +31,12 @@ com::ClassEntry VideoPlayerEntry(std::string library) {
 }
 
 const std::string& TypeLibraryText() {
-  static const std::string text = [] {
+  static const std::string kText = [] {
     const std::array<com::InterfaceInfo, 2> interfaces{VideoPlayerInterfaceInfo(),
                                                        VideoPlayerEventInfo()};
     return com::FormatTypeLibrary({"Cinelark", 1, 0, "Cinelark", interfaces});
   }();
-  return text;
+  return kText;
 }
 
 // The one class factory; it lives as long as the process (the library is never unloaded).

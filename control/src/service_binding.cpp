@@ -66,11 +66,11 @@ void* ServiceBinding::Resolve(Entry& entry, const char* symbol) {
 }
 
 // A data pointer from dlsym is converted to a function pointer, as POSIX allows.
-ServiceBinding::SendString ServiceBinding::sendString() {
+ServiceBinding::SendString ServiceBinding::SendStringEntry() {
   return reinterpret_cast<SendString>(Resolve(send_, "mciSendStringA"));
 }
 
-ServiceBinding::GetErrorString ServiceBinding::getErrorString() {
+ServiceBinding::GetErrorString ServiceBinding::GetErrorStringEntry() {
   return reinterpret_cast<GetErrorString>(Resolve(error_, "mciGetErrorStringA"));
 }
 

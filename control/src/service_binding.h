@@ -27,8 +27,8 @@ class ServiceBinding {
   ServiceBinding& operator=(const ServiceBinding&) = delete;
 
   // Both throw RuntimeError 48 or 453 when the service cannot be bound.
-  SendString sendString();
-  GetErrorString getErrorString();
+  SendString SendStringEntry();
+  GetErrorString GetErrorStringEntry();
 
   // The binding of "libcinelark-mci.so.1" that every control instance shares.
   static ServiceBinding& Default();

@@ -67,8 +67,8 @@ std::vector<std::uint8_t> Build() {
 }  // namespace
 
 const std::vector<std::uint8_t>& ToolboxPicture() {
-  static const std::vector<std::uint8_t> picture = Build();
-  return picture;
+  static const std::vector<std::uint8_t> kPicture = Build();
+  return kPicture;
 }
 
 }  // namespace cinelark

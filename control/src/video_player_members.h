@@ -47,7 +47,7 @@ class VideoPlayerMembers {
   void SetError(std::int32_t value) noexcept { error_ = value; }
   const std::u16string& Filename() const noexcept { return filename_; }
   void SetFilename(std::u16string value) { filename_ = std::move(value); }
-  const std::u16string& Reply() const noexcept { return channel_.reply(); }
+  const std::u16string& Reply() const noexcept { return channel_.Reply(); }
 
   // Opening media and messages.
   std::int32_t OpenMovieWindow(const std::u16string& sFileName, std::int16_t bNewWindow);

@@ -55,10 +55,10 @@ Row OneLong(com::MemberId id, std::string_view name, std::string_view param) {
   return Table::Method(id, name, TypeOf<R>(), {ByVal(param, kLong)}, &CallOneLong<M>);
 }
 
-Variant GetError(Self& self, Args&) { return Wrap(self.get_Error()); }
-void PutError(Self& self, Args& a) { self.put_Error(a.GetLong(0)); }
-Variant GetFilename(Self& self, Args&) { return Wrap(self.get_Filename()); }
-void PutFilename(Self& self, Args& a) { self.put_Filename(a.GetString(0)); }
+Variant GetError(Self& self, Args&) { return Wrap(self.GetError()); }
+void PutError(Self& self, Args& a) { self.PutError(a.GetLong(0)); }
+Variant GetFilename(Self& self, Args&) { return Wrap(self.GetFilename()); }
+void PutFilename(Self& self, Args& a) { self.PutFilename(a.GetString(0)); }
 
 Variant CallOpenMovieWindow(Self& self, Args& a) {
   return Wrap(self.OpenMovieWindow(a.GetString(0), a.GetBoolean(1)));
@@ -76,7 +76,7 @@ Variant CallSizeLocateMovie(Self& self, Args& a) {
   return Wrap(self.SizeLocateMovie(a.GetLong(0), a.GetLong(1), a.GetLong(2), a.GetLong(3)));
 }
 
-// lErr is optional and by reference; an omitted one counts as 0.
+// l_err is optional and by reference; an omitted one counts as 0.
 Variant CallCheckError(Self& self, Args& a) {
   return Wrap(self.CheckError(a.Given(0) ? &a.LongRef(0) : nullptr));
 }
@@ -84,7 +84,7 @@ Variant CallCheckError(Self& self, Args& a) {
 namespace id = member_id;
 
 const Table& BuildTable() {
-  static const Table table(
+  static const Table kTable(
       _cVideoPlayer::kIid, "_cVideoPlayer",
       {
           Table::Property(id::Error, "Error", kLong, &GetError, &PutError),
@@ -171,7 +171,7 @@ const Table& BuildTable() {
           OneLong<&Self::SecondsAsTimeString>(id::SecondsAsTimeString, "SecondsAsTimeString",
                                               "wSeconds"),
       });
-  return table;
+  return kTable;
 }
 
 const std::array<com::MemberInfo, 6> kEvents{{
@@ -195,11 +195,11 @@ const std::array<com::MemberInfo, 6> kEvents{{
 
 const com::DispatchTable<cVideoPlayer>& cVideoPlayer::Table() { return BuildTable(); }
 
-const com::InterfaceInfo& VideoPlayerInterfaceInfo() { return BuildTable().info(); }
+const com::InterfaceInfo& VideoPlayerInterfaceInfo() { return BuildTable().Info(); }
 
 const com::InterfaceInfo& VideoPlayerEventInfo() {
-  static const com::InterfaceInfo info{__cVideoPlayer::kIid, "__cVideoPlayer", kEvents};
-  return info;
+  static const com::InterfaceInfo kInfo{__cVideoPlayer::kIid, "__cVideoPlayer", kEvents};
+  return kInfo;
 }
 
 }  // namespace cinelark

@@ -9,10 +9,10 @@ void CommonDialog::ShowOpen() {
   dialog.setObjectName("CommonDialog1");
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
-  fileName_.clear();
+  file_name_.clear();
   if (dialog.exec() != QDialog::Accepted) return;
   const QStringList chosen = dialog.selectedFiles();
-  if (!chosen.isEmpty()) fileName_ = chosen.first();
+  if (!chosen.isEmpty()) file_name_ = chosen.first();
 }
 
 }  // namespace cinelark::host

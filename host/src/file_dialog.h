@@ -17,11 +17,11 @@ class CommonDialog {
   explicit CommonDialog(QWidget* parent) : parent_(parent) {}
 
   void ShowOpen();
-  const QString& FileName() const { return fileName_; }
+  const QString& FileName() const { return file_name_; }
 
  private:
   QWidget* parent_;
-  QString fileName_;
+  QString file_name_;
 };
 
 }  // namespace cinelark::host

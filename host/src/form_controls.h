@@ -17,17 +17,17 @@ class QWidget;
 namespace cinelark::host {
 
 enum class ControlKind {
-  Picture,    // a plain panel that holds other controls
-  Label,      // fixed size
-  AutoLabel,  // sizes itself to its caption
-  TextBox,    // one line
-  LogBox,     // multi-line, vertical scroll bar only
-  Button,
-  CheckBox,  // initially ticked
-  Slider,    // horizontal
+  kPicture,    // a plain panel that holds other controls
+  kLabel,      // fixed size
+  kAutoLabel,  // sizes itself to its caption
+  kTextBox,    // one line
+  kLogBox,     // multi-line, vertical scroll bar only
+  kButton,
+  kCheckBox,  // initially ticked
+  kSlider,    // horizontal
 };
 
-enum class ControlParent { Form, Logo, Panel };
+enum class ControlParent { kForm, kLogo, kPanel };
 
 struct ControlRow {
   const char* name;
@@ -38,20 +38,20 @@ struct ControlRow {
 };
 
 // The rows in creation order: parents before the controls they hold.
-std::span<const ControlRow> formControls();
+std::span<const ControlRow> FormControls();
 
 // A control and the place the container keeps for it, in twips.
 struct Placed {
   QWidget* widget = nullptr;
   TwipsRect place;
-  bool autoSize = false;
+  bool auto_size = false;
 
   // Moves and sizes the widget to `place` in pixels (an auto-sized one keeps the size
   // of its caption).
-  void apply(const TwipsScale& scale) const;
+  void Apply(const TwipsScale& scale) const;
 };
 
 // Makes the widgets of every row under `form` and places them.
-QHash<QString, Placed> buildControls(QWidget* form, const TwipsScale& scale);
+QHash<QString, Placed> BuildControls(QWidget* form, const TwipsScale& scale);
 
 }  // namespace cinelark::host

@@ -21,101 +21,101 @@ namespace {
 constexpr TwipsRect kPlayerDesignPlace{120, 240, 7815, 4335};
 
 template <typename T>
-T* child(QWidget* form, const char* name) {
+T* Child(QWidget* form, const char* name) {
   return form->findChild<T*>(QString::fromLatin1(name));
 }
 
 }  // namespace
 
 FrmMain::FrmMain(std::unique_ptr<Player> player) : player_(std::move(player)) {
-  setUpWindow();
-  controls_ = buildControls(this, TwipsScale::of(*this));
-  QWidget* video = player_->widget();
+  SetUpWindow();
+  controls_ = BuildControls(this, TwipsScale::Of(*this));
+  QWidget* video = player_->Widget();
   video->setParent(this);
   controls_.insert(QStringLiteral("cVideoPlayer1"), Placed{video, kPlayerDesignPlace});
-  place(QStringLiteral("cVideoPlayer1"));
-  findControls();
+  Place(QStringLiteral("cVideoPlayer1"));
+  FindControls();
   picLogo_->raise();  // the logo covers the player until the first playback
-  styleLogo();
-  setUpSliders();
-  log_ = std::make_unique<StatusLog>(child<QPlainTextEdit>(this, "txtStatus"));
+  StyleLogo();
+  SetUpSliders();
+  log_ = std::make_unique<StatusLog>(Child<QPlainTextEdit>(this, "txtStatus"));
   timer1_.setObjectName(QStringLiteral("Timer1"));
   timer1_.setInterval(1000);
-  wireButtons();
-  wireSliders();
-  wireCheckBoxes();
-  receiveEvents();
+  WireButtons();
+  WireSliders();
+  WireCheckBoxes();
+  ReceiveEvents();
 }
 
 // The control's widget belongs to the control; give it back before the window goes.
 FrmMain::~FrmMain() {
-  if (player_) player_->widget()->setParent(nullptr);
+  if (player_) player_->Widget()->setParent(nullptr);
 }
 
-void FrmMain::findControls() {
-  picLogo_ = child<QWidget>(this, "picLogo");
-  lblMovieFile_ = child<QLabel>(this, "lblMovieFile");
-  lblPos_ = child<QLineEdit>(this, "lblPos");
-  lblTotal_ = child<QLineEdit>(this, "lblTotal");
-  txtJumpFrame_ = child<QLineEdit>(this, "txtJumpFrame");
-  txtWidth_ = child<QLineEdit>(this, "txtWidth");
-  txtHeight_ = child<QLineEdit>(this, "txtHeight");
-  cmdPause_ = child<QPushButton>(this, "cmdPause");
-  chkAudioMode_ = child<QCheckBox>(this, "chkAudioMode");
-  chkVideoMode_ = child<QCheckBox>(this, "chkVideoMode");
-  sldPosition_ = new Slider(child<QSlider>(this, "sldPosition"));
-  slider1_ = new Slider(child<QSlider>(this, "Slider1"));
+void FrmMain::FindControls() {
+  picLogo_ = Child<QWidget>(this, "picLogo");
+  lblMovieFile_ = Child<QLabel>(this, "lblMovieFile");
+  lblPos_ = Child<QLineEdit>(this, "lblPos");
+  lblTotal_ = Child<QLineEdit>(this, "lblTotal");
+  txtJumpFrame_ = Child<QLineEdit>(this, "txtJumpFrame");
+  txtWidth_ = Child<QLineEdit>(this, "txtWidth");
+  txtHeight_ = Child<QLineEdit>(this, "txtHeight");
+  cmdPause_ = Child<QPushButton>(this, "cmdPause");
+  chkAudioMode_ = Child<QCheckBox>(this, "chkAudioMode");
+  chkVideoMode_ = Child<QCheckBox>(this, "chkVideoMode");
+  sldPosition_ = new Slider(Child<QSlider>(this, "sldPosition"));
+  slider1_ = new Slider(Child<QSlider>(this, "Slider1"));
 }
 
-std::function<void()> FrmMain::guarded(void (FrmMain::*handler)()) {
+std::function<void()> FrmMain::Guarded(void (FrmMain::*handler)()) {
   return [this, handler] {
     try {
       (this->*handler)();
     } catch (const MemberError& error) {
-      showRunTimeError(this, error);
+      ShowRunTimeError(this, error);
     }
   };
 }
 
-void FrmMain::wireButtons() {
+void FrmMain::WireButtons() {
   struct Row {
     const char* name;
     void (FrmMain::*handler)();
   };
   static constexpr Row kButtons[] = {
-      {"cmdSelect", &FrmMain::selectVideo},
-      {"cmdPlay", &FrmMain::play},
-      {"cmdPause", &FrmMain::togglePause},
-      {"cmdStop", &FrmMain::stop},
-      {"cmdFullScreen", &FrmMain::fullScreen},
-      {"cmdReplay", &FrmMain::replay},
-      {"Command1", &FrmMain::about},
-      {"cmdBack", &FrmMain::stepBack},
-      {"cmdGotoNext", &FrmMain::stepNext},
-      {"cmdResize", &FrmMain::resizeVideo},
-      {"cmdOriginalSize", &FrmMain::originalSize},
+      {"cmdSelect", &FrmMain::SelectVideo},
+      {"cmdPlay", &FrmMain::Play},
+      {"cmdPause", &FrmMain::TogglePause},
+      {"cmdStop", &FrmMain::Stop},
+      {"cmdFullScreen", &FrmMain::FullScreen},
+      {"cmdReplay", &FrmMain::Replay},
+      {"Command1", &FrmMain::About},
+      {"cmdBack", &FrmMain::StepBack},
+      {"cmdGotoNext", &FrmMain::StepNext},
+      {"cmdResize", &FrmMain::ResizeVideo},
+      {"cmdOriginalSize", &FrmMain::OriginalSize},
   };
   for (const Row& row : kButtons) {
-    connect(child<QPushButton>(this, row.name), &QPushButton::clicked, this, guarded(row.handler));
+    connect(Child<QPushButton>(this, row.name), &QPushButton::clicked, this, Guarded(row.handler));
   }
-  connect(&timer1_, &QTimer::timeout, this, guarded(&FrmMain::tick));
+  connect(&timer1_, &QTimer::timeout, this, Guarded(&FrmMain::Tick));
 }
 
-void FrmMain::wireSliders() {
-  connect(sldPosition_, &Slider::click, this, guarded(&FrmMain::positionClick));
-  connect(sldPosition_, &Slider::mouseDown, this, guarded(&FrmMain::positionMouseDown));
-  connect(sldPosition_, &Slider::mouseUp, this, guarded(&FrmMain::positionMouseUp));
-  connect(slider1_, &Slider::scroll, this, guarded(&FrmMain::volumeScroll));
+void FrmMain::WireSliders() {
+  connect(sldPosition_, &Slider::Click, this, Guarded(&FrmMain::PositionClick));
+  connect(sldPosition_, &Slider::MouseDown, this, Guarded(&FrmMain::PositionMouseDown));
+  connect(sldPosition_, &Slider::MouseUp, this, Guarded(&FrmMain::PositionMouseUp));
+  connect(slider1_, &Slider::Scroll, this, Guarded(&FrmMain::VolumeScroll));
 }
 
-void FrmMain::wireCheckBoxes() {
-  connect(chkAudioMode_, &QCheckBox::clicked, this, guarded(&FrmMain::audioMode));
-  connect(chkVideoMode_, &QCheckBox::clicked, this, guarded(&FrmMain::videoMode));
+void FrmMain::WireCheckBoxes() {
+  connect(chkAudioMode_, &QCheckBox::clicked, this, Guarded(&FrmMain::AudioMode));
+  connect(chkVideoMode_, &QCheckBox::clicked, this, Guarded(&FrmMain::VideoMode));
 }
 
-void FrmMain::receiveEvents() {
-  player_->onEvent(
-      [this](std::int32_t eventId, const QVariantList& args) { logEvent(eventId, args); });
+void FrmMain::ReceiveEvents() {
+  player_->OnEvent(
+      [this](std::int32_t event_id, const QVariantList& args) { LogEvent(event_id, args); });
 }
 
 }  // namespace cinelark::host

@@ -42,54 +42,54 @@ class FrmMain : public QWidget {
 
   // The layout routine: places the player, the control panel and the log, and fits the
   // video to the player. Runs at every resize of the window and on "Original".
-  void layoutRoutine();
+  void LayoutRoutine();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
 
  private:
   // Building, in frm_main.cpp and frm_main_layout.cpp.
-  void findControls();
-  void setUpWindow();
-  void styleLogo();
-  void setUpSliders();
-  void wireButtons();
-  void wireSliders();
-  void wireCheckBoxes();
-  void receiveEvents();
+  void FindControls();
+  void SetUpWindow();
+  void StyleLogo();
+  void SetUpSliders();
+  void WireButtons();
+  void WireSliders();
+  void WireCheckBoxes();
+  void ReceiveEvents();
   // Runs `handler` so that a run-time error from a member call ends up in a box.
-  std::function<void()> guarded(void (FrmMain::*handler)());
+  std::function<void()> Guarded(void (FrmMain::*handler)());
 
   // Placement of the player control and the other controls, in twips.
-  Placed& placed(const QString& name);
-  void place(const QString& name);
-  double outerWidthTwips() const;
-  double outerHeightTwips() const;
-  void fitVideoToPlayer();
+  Placed& PlacedControl(const QString& name);
+  void Place(const QString& name);
+  double OuterWidthTwips() const;
+  double OuterHeightTwips() const;
+  void FitVideoToPlayer();
 
   // Handlers, in frm_main_handlers.cpp.
-  void selectVideo();
-  void play();
-  void togglePause();
-  void stop();
-  void fullScreen();
-  void replay();
-  void positionClick();
-  void positionMouseDown();
-  void positionMouseUp();
-  void tick();
-  void volumeScroll();
-  void audioMode();
-  void videoMode();
-  void resizeVideo();
-  void originalSize();
-  void stepBack();
-  void stepNext();
-  void about();
+  void SelectVideo();
+  void Play();
+  void TogglePause();
+  void Stop();
+  void FullScreen();
+  void Replay();
+  void PositionClick();
+  void PositionMouseDown();
+  void PositionMouseUp();
+  void Tick();
+  void VolumeScroll();
+  void AudioMode();
+  void VideoMode();
+  void ResizeVideo();
+  void OriginalSize();
+  void StepBack();
+  void StepNext();
+  void About();
   // Reads a text box as a Long; shows a message and gives nothing when it holds none.
-  std::optional<std::int32_t> readNumberBox(QLineEdit* box, const QString& label);
-  void stepByFrames(bool forward);
-  void logEvent(std::int32_t eventId, const QVariantList& args);
+  std::optional<std::int32_t> ReadNumberBox(QLineEdit* box, const QString& label);
+  void StepByFrames(bool forward);
+  void LogEvent(std::int32_t event_id, const QVariantList& args);
 
   std::unique_ptr<Player> player_;
   QHash<QString, Placed> controls_;

@@ -31,7 +31,7 @@ const QString kPause = QStringLiteral("Pause");
 const QString kUnPause = QStringLiteral("UnPause");
 
 // Leading and trailing blanks (spaces) removed; other white space is kept.
-QString trimBlanks(const QString& text) {
+QString TrimBlanks(const QString& text) {
   qsizetype first = 0;
   qsizetype last = text.size();
   while (first < last && text[first] == QLatin1Char(' ')) ++first;
@@ -40,106 +40,106 @@ QString trimBlanks(const QString& text) {
 }
 
 // The tick spacing of the position slider for a length in seconds: a hundredth of it.
-int tickSpacing(std::int32_t lengthInSeconds) {
-  return static_cast<int>(roundHalfEven(static_cast<double>(lengthInSeconds) / 100.0));
+int TickSpacing(std::int32_t length_in_seconds) {
+  return static_cast<int>(RoundHalfEven(static_cast<double>(length_in_seconds) / 100.0));
 }
 
 }  // namespace
 
-void FrmMain::selectVideo() {
+void FrmMain::SelectVideo() {
   commonDialog1_.ShowOpen();
   const QString chosen = commonDialog1_.FileName();
-  if (trimBlanks(chosen).isEmpty()) return;
+  if (TrimBlanks(chosen).isEmpty()) return;
   lblMovieFile_->setText(chosen);
   lblMovieFile_->adjustSize();
 }
 
-void FrmMain::play() {
-  if (player_->callBool(m::IsMoviePaused)) {
-    player_->call(m::ResumeMovie, {});
+void FrmMain::Play() {
+  if (player_->CallBool(m::IsMoviePaused)) {
+    player_->Call(m::ResumeMovie, {});
     cmdPause_->setText(kPause);
   }
-  if (player_->callBool(m::IsMoviePlaying)) return;
-  if (lblMovieFile_->text().isEmpty()) selectVideo();
+  if (player_->CallBool(m::IsMoviePlaying)) return;
+  if (lblMovieFile_->text().isEmpty()) SelectVideo();
   if (lblMovieFile_->text().isEmpty()) return;
-  const std::int32_t code = player_->callLong(m::OpenMovieWindow, {lblMovieFile_->text(), false});
+  const std::int32_t code = player_->CallLong(m::OpenMovieWindow, {lblMovieFile_->text(), false});
   picLogo_->hide();
   if (code != 0) {
-    showInformation(this, openFailureText(player_->checkError(code)));
+    ShowInformation(this, OpenFailureText(player_->CheckError(code)));
     return;
   }
   lblTotal_->setText(
-      player_->callText(m::SecondsAsTimeString, {player_->callLong(m::GetLengthInSec)}));
-  sldPosition_->setMax(player_->callLong(m::GetLengthInSec));
-  sldPosition_->setTickFrequency(tickSpacing(player_->callLong(m::GetLengthInSec)));
-  sldPosition_->setById(Slider::kLargeChangeId, tickSpacing(player_->callLong(m::GetLengthInSec)));
-  fitVideoToPlayer();
-  if (player_->callLong(m::PlayMovie) != 0) {
-    showInformation(this, QStringLiteral("Cannot play this movie"));
-    player_->call(m::CloseMovie, {});
+      player_->CallText(m::SecondsAsTimeString, {player_->CallLong(m::GetLengthInSec)}));
+  sldPosition_->SetMax(player_->CallLong(m::GetLengthInSec));
+  sldPosition_->SetTickFrequency(TickSpacing(player_->CallLong(m::GetLengthInSec)));
+  sldPosition_->SetById(Slider::kLargeChangeId, TickSpacing(player_->CallLong(m::GetLengthInSec)));
+  FitVideoToPlayer();
+  if (player_->CallLong(m::PlayMovie) != 0) {
+    ShowInformation(this, QStringLiteral("Cannot play this movie"));
+    player_->Call(m::CloseMovie, {});
     return;
   }
-  log_->append(mediaReport(*player_));
+  log_->Append(MediaReport(*player_));
   timer1_.start();
 }
 
-void FrmMain::togglePause() {
+void FrmMain::TogglePause() {
   if (cmdPause_->text() == kPause) {
-    player_->call(m::PauseMovie, {});
+    player_->Call(m::PauseMovie, {});
     cmdPause_->setText(kUnPause);
   } else {
-    player_->call(m::ResumeMovie, {});
+    player_->Call(m::ResumeMovie, {});
     cmdPause_->setText(kPause);
   }
 }
 
-void FrmMain::stop() {
-  player_->call(m::SetPositionTo, {0});
-  player_->call(m::StopMovie, {});
-  player_->call(m::CloseMovie, {});
-  sldPosition_->setValue(0);
+void FrmMain::Stop() {
+  player_->Call(m::SetPositionTo, {0});
+  player_->Call(m::StopMovie, {});
+  player_->Call(m::CloseMovie, {});
+  sldPosition_->SetValue(0);
   timer1_.stop();
   bFullScreenFlag_ = false;
 }
 
-void FrmMain::fullScreen() {
-  player_->call(m::PlayFullScreen, {});
+void FrmMain::FullScreen() {
+  player_->Call(m::PlayFullScreen, {});
   bFullScreenFlag_ = true;
 }
 
-void FrmMain::replay() { player_->call(m::ResumeMovie, {}); }
+void FrmMain::Replay() { player_->Call(m::ResumeMovie, {}); }
 
-void FrmMain::positionClick() { player_->call(m::SetPositionTo, {sldPosition_->Value()}); }
-void FrmMain::positionMouseDown() { timer1_.stop(); }
-void FrmMain::positionMouseUp() { timer1_.start(); }
+void FrmMain::PositionClick() { player_->Call(m::SetPositionTo, {sldPosition_->Value()}); }
+void FrmMain::PositionMouseDown() { timer1_.stop(); }
+void FrmMain::PositionMouseUp() { timer1_.start(); }
 
-void FrmMain::tick() {
+void FrmMain::Tick() {
   // A tick that comes while a box or the file dialog waits for the user would call the
   // control in the middle of the handler that opened it; it is skipped.
   if (QApplication::activeModalWidget() != nullptr) return;
-  sldPosition_->setValue(player_->callLong(m::GetPositionInSec));
+  sldPosition_->SetValue(player_->CallLong(m::GetPositionInSec));
   lblPos_->setText(
-      player_->callText(m::SecondsAsTimeString, {player_->callLong(m::GetPositionInSec)}));
-  if (trimBlanks(player_->callText(m::GetStatus)) == QStringLiteral("Stopped") &&
+      player_->CallText(m::SecondsAsTimeString, {player_->CallLong(m::GetPositionInSec)}));
+  if (TrimBlanks(player_->CallText(m::GetStatus)) == QStringLiteral("Stopped") &&
       bFullScreenFlag_) {
-    replay();
+    Replay();
   }
 }
 
-void FrmMain::volumeScroll() { player_->call(m::SetVolume, {slider1_->Value()}); }
+void FrmMain::VolumeScroll() { player_->Call(m::SetVolume, {slider1_->Value()}); }
 
-void FrmMain::audioMode() {
-  player_->call(chkAudioMode_->isChecked() ? m::SetAudioOn : m::SetAudioOff, {});
+void FrmMain::AudioMode() {
+  player_->Call(chkAudioMode_->isChecked() ? m::SetAudioOn : m::SetAudioOff, {});
 }
 
-void FrmMain::videoMode() {
-  player_->call(chkVideoMode_->isChecked() ? m::SetVideoOn : m::SetVideoOff, {});
+void FrmMain::VideoMode() {
+  player_->Call(chkVideoMode_->isChecked() ? m::SetVideoOn : m::SetVideoOff, {});
 }
 
-std::optional<std::int32_t> FrmMain::readNumberBox(QLineEdit* box, const QString& label) {
-  const std::optional<std::int32_t> value = readLong(box->text());
+std::optional<std::int32_t> FrmMain::ReadNumberBox(QLineEdit* box, const QString& label) {
+  const std::optional<std::int32_t> value = ReadLong(box->text());
   if (!value) {
-    showInformation(this, QStringLiteral("The %1 box must hold a whole number from %2 to %3.")
+    ShowInformation(this, QStringLiteral("The %1 box must hold a whole number from %2 to %3.")
                               .arg(label)
                               .arg(std::numeric_limits<std::int32_t>::min())
                               .arg(std::numeric_limits<std::int32_t>::max()));
@@ -147,38 +147,38 @@ std::optional<std::int32_t> FrmMain::readNumberBox(QLineEdit* box, const QString
   return value;
 }
 
-void FrmMain::resizeVideo() {
-  const auto width = readNumberBox(txtWidth_, QStringLiteral("Width"));
+void FrmMain::ResizeVideo() {
+  const auto width = ReadNumberBox(txtWidth_, QStringLiteral("Width"));
   if (!width) return;
-  const auto height = readNumberBox(txtHeight_, QStringLiteral("Height"));
+  const auto height = ReadNumberBox(txtHeight_, QStringLiteral("Height"));
   if (!height) return;
-  player_->call(m::SizeLocateMovie, {0, 0, *width, *height});
+  player_->Call(m::SizeLocateMovie, {0, 0, *width, *height});
 }
 
-void FrmMain::originalSize() { layoutRoutine(); }
+void FrmMain::OriginalSize() { LayoutRoutine(); }
 
 // "<< Back" and "Next >>" step by the number of frames in the Frame box.
-void FrmMain::stepByFrames(bool forward) {
-  const auto frames = readNumberBox(txtJumpFrame_, QStringLiteral("Frame"));
+void FrmMain::StepByFrames(bool forward) {
+  const auto frames = ReadNumberBox(txtJumpFrame_, QStringLiteral("Frame"));
   if (!frames) return;
   if (!forward && *frames == std::numeric_limits<std::int32_t>::min()) {
-    showInformation(this, QStringLiteral("Cannot step back by %1 frames.").arg(*frames));
+    ShowInformation(this, QStringLiteral("Cannot step back by %1 frames.").arg(*frames));
     return;
   }
-  player_->call(m::StepFrames, {forward ? *frames : -*frames});
+  player_->Call(m::StepFrames, {forward ? *frames : -*frames});
 }
 
-void FrmMain::stepBack() { stepByFrames(false); }
-void FrmMain::stepNext() { stepByFrames(true); }
+void FrmMain::StepBack() { StepByFrames(false); }
+void FrmMain::StepNext() { StepByFrames(true); }
 
-void FrmMain::about() {
-  player_->call(m::ResumeMovie, {});
-  showInformation(
+void FrmMain::About() {
+  player_->Call(m::ResumeMovie, {});
+  ShowInformation(
       this, QStringLiteral("Cinelark Example\nVersion %1").arg(QStringLiteral(CINELARK_VERSION)));
 }
 
-void FrmMain::logEvent(std::int32_t eventId, const QVariantList& args) {
-  log_->append(eventLine(eventId, args, timeOfDayText(QTime::currentTime(), QLocale())));
+void FrmMain::LogEvent(std::int32_t event_id, const QVariantList& args) {
+  log_->Append(EventLine(event_id, args, TimeOfDayText(QTime::currentTime(), QLocale())));
 }
 
 }  // namespace cinelark::host

@@ -22,21 +22,21 @@ constexpr double kClientHeight = 9105;
 
 const QColor kLogoTextColour(128, 128, 255);
 
-QFont tahoma(double points, bool bold) {
+QFont Tahoma(double points, bool bold) {
   QFont font(QStringLiteral("Tahoma"));
   font.setPointSizeF(points);
   font.setBold(bold);
   return font;
 }
 
-void paintBackground(QWidget* widget, QPalette::ColorRole role) {
+void PaintBackground(QWidget* widget, QPalette::ColorRole role) {
   QPalette palette = widget->palette();
   palette.setColor(QPalette::Window, palette.color(role));
   widget->setPalette(palette);
   widget->setAutoFillBackground(true);
 }
 
-void colourText(QLabel* label, const QFont& font) {
+void ColourText(QLabel* label, const QFont& font) {
   QPalette palette = label->palette();
   palette.setColor(QPalette::WindowText, kLogoTextColour);
   label->setPalette(palette);
@@ -46,81 +46,81 @@ void colourText(QLabel* label, const QFont& font) {
 
 }  // namespace
 
-void FrmMain::setUpWindow() {
+void FrmMain::SetUpWindow() {
   setObjectName(QStringLiteral("frmMain"));
   setWindowTitle(QStringLiteral("Cinelark Example"));
   // A fixed dialog border with a close button only.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
-  setFont(tahoma(8.25, false));
-  const TwipsScale scale = TwipsScale::of(*this);
-  setFixedSize(scale.pixelsX(kClientWidth), scale.pixelsY(kClientHeight));
+  setFont(Tahoma(8.25, false));
+  const TwipsScale scale = TwipsScale::Of(*this);
+  setFixedSize(scale.PixelsX(kClientWidth), scale.PixelsY(kClientHeight));
   if (const QScreen* screen = this->screen()) {
     move(screen->availableGeometry().center() - rect().center());
   }
 }
 
-void FrmMain::styleLogo() {
-  paintBackground(picLogo_, QPalette::ButtonText);
-  colourText(findChild<QLabel*>(QStringLiteral("lblTitle")), tahoma(26.25, true));
-  colourText(findChild<QLabel*>(QStringLiteral("lblAddress")), tahoma(12, true));
-  place(QStringLiteral("lblAddress"));  // it sizes itself to its caption in its font
+void FrmMain::StyleLogo() {
+  PaintBackground(picLogo_, QPalette::ButtonText);
+  ColourText(findChild<QLabel*>(QStringLiteral("lblTitle")), Tahoma(26.25, true));
+  ColourText(findChild<QLabel*>(QStringLiteral("lblAddress")), Tahoma(12, true));
+  Place(QStringLiteral("lblAddress"));  // it sizes itself to its caption in its font
 }
 
 // Design-time settings; Play sets the position slider's range and steps at run time.
-void FrmMain::setUpSliders() {
-  sldPosition_->setMax(10);
-  sldPosition_->setTickFrequency(1);
-  slider1_->setMax(1000);
-  slider1_->setTickFrequency(100);
-  slider1_->setById(Slider::kLargeChangeId, 100);
-  slider1_->setValue(1000);
+void FrmMain::SetUpSliders() {
+  sldPosition_->SetMax(10);
+  sldPosition_->SetTickFrequency(1);
+  slider1_->SetMax(1000);
+  slider1_->SetTickFrequency(100);
+  slider1_->SetById(Slider::kLargeChangeId, 100);
+  slider1_->SetValue(1000);
 }
 
-Placed& FrmMain::placed(const QString& name) { return controls_[name]; }
+Placed& FrmMain::PlacedControl(const QString& name) { return controls_[name]; }
 
-void FrmMain::place(const QString& name) { controls_[name].apply(TwipsScale::of(*this)); }
+void FrmMain::Place(const QString& name) { controls_[name].Apply(TwipsScale::Of(*this)); }
 
-double FrmMain::outerWidthTwips() const {
-  return frameGeometry().width() * TwipsScale::of(*this).perPixelX;
+double FrmMain::OuterWidthTwips() const {
+  return frameGeometry().width() * TwipsScale::Of(*this).per_pixel_x;
 }
 
-double FrmMain::outerHeightTwips() const {
-  return frameGeometry().height() * TwipsScale::of(*this).perPixelY;
+double FrmMain::OuterHeightTwips() const {
+  return frameGeometry().height() * TwipsScale::Of(*this).per_pixel_y;
 }
 
 void FrmMain::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  guarded (&FrmMain::layoutRoutine)();
+  Guarded (&FrmMain::LayoutRoutine)();
 }
 
-void FrmMain::layoutRoutine() {
-  const QString kPlayer = QStringLiteral("cVideoPlayer1");
-  TwipsRect& player = placed(kPlayer).place;
-  TwipsRect& panel = placed(QStringLiteral("PicPlayerControl")).place;
-  TwipsRect& log = placed(QStringLiteral("txtStatus")).place;
+void FrmMain::LayoutRoutine() {
+  const QString k_player = QStringLiteral("cVideoPlayer1");
+  TwipsRect& player = PlacedControl(k_player).place;
+  TwipsRect& panel = PlacedControl(QStringLiteral("PicPlayerControl")).place;
+  TwipsRect& log = PlacedControl(QStringLiteral("txtStatus")).place;
   player.left = 360;
   player.top = 240;
-  player.width = outerWidthTwips() - log.width - 1000;
-  player.height = outerHeightTwips() - panel.height - 1000;
-  place(kPlayer);
+  player.width = OuterWidthTwips() - log.width - 1000;
+  player.height = OuterHeightTwips() - panel.height - 1000;
+  Place(k_player);
   panel.top = player.height + player.top + 200;
-  place(QStringLiteral("PicPlayerControl"));
+  Place(QStringLiteral("PicPlayerControl"));
   log.left = player.width + player.left + 250;
-  placed(QStringLiteral("lblStatus")).place.left = log.left;
+  PlacedControl(QStringLiteral("lblStatus")).place.left = log.left;
   log.height = player.height;
-  place(QStringLiteral("txtStatus"));
-  place(QStringLiteral("lblStatus"));
-  fitVideoToPlayer();
+  Place(QStringLiteral("txtStatus"));
+  Place(QStringLiteral("lblStatus"));
+  FitVideoToPlayer();
 }
 
 // SizeLocateMovie(0, 0, width, height) with the player's size in pixels. The code is
 // dropped: with nothing open it is an error that changes nothing.
-void FrmMain::fitVideoToPlayer() {
-  const TwipsScale scale = TwipsScale::of(*this);
-  const TwipsRect& player = placed(QStringLiteral("cVideoPlayer1")).place;
-  player_->call(member_id::SizeLocateMovie,
-                {0, 0, scale.pixelsX(player.width), scale.pixelsY(player.height)});
+void FrmMain::FitVideoToPlayer() {
+  const TwipsScale scale = TwipsScale::Of(*this);
+  const TwipsRect& player = PlacedControl(QStringLiteral("cVideoPlayer1")).place;
+  player_->Call(member_id::SizeLocateMovie,
+                {0, 0, scale.PixelsX(player.width), scale.PixelsY(player.height)});
 }
 
 }  // namespace cinelark::host

@@ -12,9 +12,9 @@ int main(int argc, char** argv) {
   using namespace cinelark::host;
   std::unique_ptr<Player> player;
   try {
-    player = Player::create(QStringLiteral("Cinelark.cVideoPlayer"));
+    player = Player::Create(QStringLiteral("Cinelark.cVideoPlayer"));
   } catch (const MemberError& error) {
-    showRunTimeError(nullptr, error);
+    ShowRunTimeError(nullptr, error);
     return 1;
   }
   FrmMain form(std::move(player));

@@ -8,7 +8,7 @@ namespace cinelark::host {
 
 namespace {
 
-void showBox(QWidget* parent, QMessageBox::Icon icon, const QString& text) {
+void ShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& text) {
   QMessageBox box(icon, kBoxTitle, text, QMessageBox::Ok, parent);
   box.setTextFormat(Qt::PlainText);
   box.exec();
@@ -16,18 +16,18 @@ void showBox(QWidget* parent, QMessageBox::Icon icon, const QString& text) {
 
 }  // namespace
 
-void showInformation(QWidget* parent, const QString& text) {
-  showBox(parent, QMessageBox::Information, text);
+void ShowInformation(QWidget* parent, const QString& text) {
+  ShowBox(parent, QMessageBox::Information, text);
 }
 
-void showRunTimeError(QWidget* parent, const MemberError& error) {
-  showBox(
+void ShowRunTimeError(QWidget* parent, const MemberError& error) {
+  ShowBox(
       parent, QMessageBox::Critical,
-      QStringLiteral("Run-time error '%1':\n\n%2").arg(error.number()).arg(error.description()));
+      QStringLiteral("Run-time error '%1':\n\n%2").arg(error.Number()).arg(error.Description()));
 }
 
-QString openFailureText(const QString& serviceText) {
-  return QStringLiteral("Cannot open the video file:\r\n") + serviceText +
+QString OpenFailureText(const QString& service_text) {
+  return QStringLiteral("Cannot open the video file:\r\n") + service_text +
          QStringLiteral(
              "\r\n\r\nPlease make sure the codec installed correctly, and the video file is "
              "correct.");

@@ -13,12 +13,12 @@ class MemberError;
 inline const QString kBoxTitle = QStringLiteral("Cinelark - Example");
 
 // An information box over `parent`; returns when the user has closed it.
-void showInformation(QWidget* parent, const QString& text);
+void ShowInformation(QWidget* parent, const QString& text);
 
 // The box for a run-time error that left a member call: its number and its text.
-void showRunTimeError(QWidget* parent, const MemberError& error);
+void ShowRunTimeError(QWidget* parent, const MemberError& error);
 
 // The text shown when the file cannot be opened, around the service's error text.
-QString openFailureText(const QString& serviceText);
+QString OpenFailureText(const QString& service_text);
 
 }  // namespace cinelark::host

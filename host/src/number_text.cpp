@@ -8,13 +8,13 @@
 
 namespace cinelark::host {
 
-std::optional<std::int32_t> readLong(const QString& text) {
+std::optional<std::int32_t> ReadLong(const QString& text) {
   QLocale c = QLocale::c();
   c.setNumberOptions(QLocale::RejectGroupSeparator);
   bool ok = false;
   const double value = c.toDouble(text.trimmed(), &ok);
   if (!ok || !std::isfinite(value)) return std::nullopt;
-  const double rounded = roundHalfEven(value);
+  const double rounded = RoundHalfEven(value);
   constexpr auto kMin = static_cast<double>(std::numeric_limits<std::int32_t>::min());
   constexpr auto kMax = static_cast<double>(std::numeric_limits<std::int32_t>::max());
   if (rounded < kMin || rounded > kMax) return std::nullopt;

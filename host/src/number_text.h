@@ -10,6 +10,6 @@ namespace cinelark::host {
 // The text's numeric value rounded to the nearest whole number (ties to even), when the
 // text, blanks around it removed, is a decimal number whose rounded value fits a Long.
 // Anything else (empty text, letters, a number out of range) gives no value.
-std::optional<std::int32_t> readLong(const QString& text);
+std::optional<std::int32_t> ReadLong(const QString& text);
 
 }  // namespace cinelark::host

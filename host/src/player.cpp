@@ -2,17 +2,17 @@
 
 namespace cinelark::host {
 
-std::int32_t Player::callLong(std::int32_t member, const QList<Argument>& args) {
-  return call(member, args).toInt();
+std::int32_t Player::CallLong(std::int32_t member, const QList<Argument>& args) {
+  return Call(member, args).toInt();
 }
 
-bool Player::callBool(std::int32_t member) {
-  const QVariant answer = call(member, {});
+bool Player::CallBool(std::int32_t member) {
+  const QVariant answer = Call(member, {});
   return answer.toInt() == -1;
 }
 
-QString Player::callText(std::int32_t member, const QList<Argument>& args) {
-  return call(member, args).toString();
+QString Player::CallText(std::int32_t member, const QList<Argument>& args) {
+  return Call(member, args).toString();
 }
 
 }  // namespace cinelark::host

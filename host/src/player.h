@@ -32,8 +32,8 @@ class MemberError : public std::runtime_error {
  public:
   MemberError(std::int32_t number, const QString& description)
       : std::runtime_error(description.toStdString()), number_(number), text_(description) {}
-  std::int32_t number() const { return number_; }
-  const QString& description() const { return text_; }
+  std::int32_t Number() const { return number_; }
+  const QString& Description() const { return text_; }
 
  private:
   std::int32_t number_;
@@ -47,30 +47,30 @@ using Argument = std::variant<std::int32_t, bool, QString>;
 class Player {
  public:
   // An event of the control: its ID and its arguments (Long as int, String as QString).
-  using EventHandler = std::function<void(std::int32_t eventId, const QVariantList& args)>;
+  using EventHandler = std::function<void(std::int32_t event_id, const QVariantList& args)>;
 
   // Creates the control from its class name. Throws MemberError when the component model
   // cannot create it (not registered, library missing, ...).
-  static std::unique_ptr<Player> create(const QString& progId);
+  static std::unique_ptr<Player> Create(const QString& prog_id);
   virtual ~Player() = default;
 
   // The control's widget, to be placed into a window (the window becomes its parent).
-  virtual QWidget* widget() const = 0;
+  virtual QWidget* Widget() const = 0;
 
   // Calls a method. A Long result is returned as is; Boolean results as -1 or 0.
-  virtual QVariant call(std::int32_t member, const QList<Argument>& args) = 0;
+  virtual QVariant Call(std::int32_t member, const QList<Argument>& args) = 0;
 
-  // `CheckError(lErr)` with `code` passed by reference: the service's text for it.
-  virtual QString checkError(std::int32_t code) = 0;
+  // `CheckError(l_err)` with `code` passed by reference: the service's text for it.
+  virtual QString CheckError(std::int32_t code) = 0;
 
   // Receives every event of the control from now on.
-  virtual void onEvent(EventHandler handler) = 0;
+  virtual void OnEvent(EventHandler handler) = 0;
 
-  // Typed shorthands over call().
-  std::int32_t callLong(std::int32_t member, const QList<Argument>& args = {});
+  // Typed shorthands over Call().
+  std::int32_t CallLong(std::int32_t member, const QList<Argument>& args = {});
   // True only when the member answers True (-1); any other value is False.
-  bool callBool(std::int32_t member);
-  QString callText(std::int32_t member, const QList<Argument>& args = {});
+  bool CallBool(std::int32_t member);
+  QString CallText(std::int32_t member, const QList<Argument>& args = {});
 };
 
 }  // namespace cinelark::host

@@ -33,16 +33,16 @@ constexpr std::array kFailures{
 constexpr std::int32_t kAutomationError = 440;
 constexpr std::int32_t kCannotCreateObject = 429;
 
-QString fromUtf16(const std::u16string& text) {
+QString FromUtf16(const std::u16string& text) {
   return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
-std::u16string toUtf16(const QString& text) {
+std::u16string ToUtf16(const QString& text) {
   return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
 }
 
-MemberError failure(c::Result result, const c::ExceptionInfo& exception) {
+MemberError Failure(c::Result result, const c::ExceptionInfo& exception) {
   if (result == c::Result::kExceptionOccurred) {
-    return {exception.number, fromUtf16(exception.description)};
+    return {exception.number, FromUtf16(exception.description)};
   }
   std::int32_t number = kAutomationError;
   for (const FailureRow& row : kFailures) {
@@ -51,15 +51,15 @@ MemberError failure(c::Result result, const c::ExceptionInfo& exception) {
   return {number, QString::fromStdString(c::DescribeResult(result))};
 }
 
-c::Variant toVariant(const Argument& arg) {
+c::Variant ToVariant(const Argument& arg) {
   if (const auto* number = std::get_if<std::int32_t>(&arg)) return c::Variant::FromLong(*number);
   if (const auto* flag = std::get_if<bool>(&arg)) return c::Variant::FromBool(*flag);
-  return c::Variant::FromString(toUtf16(std::get<QString>(arg)));
+  return c::Variant::FromString(ToUtf16(std::get<QString>(arg)));
 }
 
 // Long and Boolean as int, Double as double, String as QString; Empty as an invalid one.
-QVariant toQVariant(const c::Variant& value) {
-  switch (value.type()) {
+QVariant ToQVariant(const c::Variant& value) {
+  switch (value.Type()) {
     case c::VariantType::kLong:
     case c::VariantType::kBoolean:
     case c::VariantType::kLongRef: {
@@ -76,7 +76,7 @@ QVariant toQVariant(const c::Variant& value) {
     case c::VariantType::kStringRef: {
       std::u16string text;
       (void)value.ToString(&text);
-      return fromUtf16(text);
+      return FromUtf16(text);
     }
     case c::VariantType::kEmpty:
     case c::VariantType::kOmitted:
@@ -92,46 +92,46 @@ class ComPlayer final : public Player {
 
   ~ComPlayer() override {
     // The sink is released before the object, so no cycle keeps either alive.
-    if (cookie_ != 0) (void)c::Unadvise(object_.get(), kEventIid, cookie_);
+    if (cookie_ != 0) (void)c::Unadvise(object_.Get(), kEventIid, cookie_);
   }
 
-  QWidget* widget() const override { return widget_; }
+  QWidget* Widget() const override { return widget_; }
 
-  QVariant call(std::int32_t member, const QList<Argument>& args) override {
+  QVariant Call(std::int32_t member, const QList<Argument>& args) override {
     std::vector<c::Variant> values;
     values.reserve(static_cast<std::size_t>(args.size()));
-    for (const Argument& arg : args) values.push_back(toVariant(arg));
-    return invoke(member, values);
+    for (const Argument& arg : args) values.push_back(ToVariant(arg));
+    return Invoke(member, values);
   }
 
-  QString checkError(std::int32_t code) override {
-    std::int32_t lErr = code;
-    const std::array values{c::Variant::RefLong(&lErr)};
-    return invoke(member_id::CheckError, values).toString();
+  QString CheckError(std::int32_t code) override {
+    std::int32_t l_err = code;
+    const std::array values{c::Variant::RefLong(&l_err)};
+    return Invoke(member_id::CheckError, values).toString();
   }
 
-  void onEvent(EventHandler handler) override {
+  void OnEvent(EventHandler handler) override {
     auto sink = c::MakeObject<c::FunctionSink>(
         [handler = std::move(handler)](c::MemberId event, std::span<const c::Variant> args) {
           QVariantList values;
-          for (const c::Variant& arg : args) values.append(toQVariant(arg));
+          for (const c::Variant& arg : args) values.append(ToQVariant(arg));
           handler(event, values);
           return c::Result::kOk;
         });
-    if (cookie_ != 0) (void)c::Unadvise(object_.get(), kEventIid, cookie_);
+    if (cookie_ != 0) (void)c::Unadvise(object_.Get(), kEventIid, cookie_);
     cookie_ = 0;
-    const c::Result result = c::Advise(object_.get(), kEventIid, sink.get(), &cookie_);
-    if (c::Failed(result)) throw failure(result, {});
+    const c::Result result = c::Advise(object_.Get(), kEventIid, sink.Get(), &cookie_);
+    if (c::Failed(result)) throw Failure(result, {});
   }
 
  private:
-  QVariant invoke(std::int32_t member, std::span<const c::Variant> values) {
+  QVariant Invoke(std::int32_t member, std::span<const c::Variant> values) {
     c::Variant result;
     c::ExceptionInfo exception;
     const c::Result code =
         object_->Invoke(member, c::InvokeKind::kMethod, values, &result, &exception);
-    if (c::Failed(code)) throw failure(code, exception);
-    return toQVariant(result);
+    if (c::Failed(code)) throw Failure(code, exception);
+    return ToQVariant(result);
   }
 
   c::ComPtr<c::IDispatch> object_;
@@ -139,21 +139,21 @@ class ComPlayer final : public Player {
   c::Cookie cookie_ = 0;
 };
 
-MemberError cannotCreate(const QString& progId, const QString& why) {
+MemberError CannotCreate(const QString& prog_id, const QString& why) {
   return {kCannotCreateObject,
-          QStringLiteral("Cannot create the control \"%1\": %2").arg(progId, why)};
+          QStringLiteral("Cannot create the control \"%1\": %2").arg(prog_id, why)};
 }
 
 }  // namespace
 
-std::unique_ptr<Player> Player::create(const QString& progId) {
+std::unique_ptr<Player> Player::Create(const QString& prog_id) {
   c::Result result = c::Result::kOk;
-  c::ComPtr<c::IDispatch> object = c::CreateObject(progId.toStdString(), &result);
-  if (!object) throw cannotCreate(progId, QString::fromStdString(c::LastErrorText()));
+  c::ComPtr<c::IDispatch> object = c::CreateObject(prog_id.toStdString(), &result);
+  if (!object) throw CannotCreate(prog_id, QString::fromStdString(c::LastErrorText()));
   auto windowed = object.As<c::IWindowedControl>();
   void* widget = nullptr;
   if (!windowed || c::Failed(windowed->GetWidget(&widget)) || widget == nullptr) {
-    throw cannotCreate(progId, QStringLiteral("it is not a windowed control."));
+    throw CannotCreate(prog_id, QStringLiteral("it is not a windowed control."));
   }
   return std::make_unique<ComPlayer>(std::move(object), static_cast<QWidget*>(widget));
 }

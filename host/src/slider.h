@@ -25,31 +25,31 @@ class Slider : public QObject {
   // Watches `view` (not owned; it outlives this object as its parent).
   explicit Slider(QSlider* view);
 
-  QSlider* view() const { return view_; }
+  QSlider* View() const { return view_; }
 
   int Max() const;
-  void setMax(int value);
+  void SetMax(int value);
   int TickFrequency() const;
   // A frequency of 0 or less draws no ticks.
-  void setTickFrequency(int value);
+  void SetTickFrequency(int value);
   int Value() const;
   // Values outside 0..Max are clamped into the range.
-  void setValue(int value);
+  void SetValue(int value);
   // Sets the property with member ID `id`; returns false for an ID the slider lacks.
-  bool setById(std::int32_t id, int value);
+  bool SetById(std::int32_t id, int value);
 
  signals:
-  void click();
-  void mouseDown();
-  void mouseUp();
-  void scroll();
+  void Click();
+  void MouseDown();
+  void MouseUp();
+  void Scroll();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QSlider* view_;
-  bool settingValue_ = false;
+  bool setting_value_ = false;
 };
 
 }  // namespace cinelark::host

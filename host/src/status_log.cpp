@@ -16,11 +16,11 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 
 // The pieces of an event line after "time:", from the event's arguments.
-QString errorPieces(const QVariantList& args) {
+QString ErrorPieces(const QVariantList& args) {
   const QString message = args.value(1).toString();
   return QStringLiteral("Error.") + message + "(" + QString::number(args.value(0).toInt()) + ")";
 }
-QString openMediaPieces(const QVariantList& args) {
+QString OpenMediaPieces(const QVariantList& args) {
   return QStringLiteral("Open Media:") + args.value(0).toString();
 }
 
@@ -31,15 +31,15 @@ struct EventRow {
 };
 
 constexpr std::array kEvents{
-    EventRow{event_id::Error, nullptr, errorPieces},
-    EventRow{event_id::OpenMedia, nullptr, openMediaPieces},
+    EventRow{event_id::Error, nullptr, ErrorPieces},
+    EventRow{event_id::OpenMedia, nullptr, OpenMediaPieces},
     EventRow{event_id::Play, "Play", nullptr},
     EventRow{event_id::StopPlay, "Stop Play", nullptr},
     EventRow{event_id::Pause, "Pause", nullptr},
     EventRow{event_id::UnPause, "UnPause", nullptr},
 };
 
-enum class ReportValue { Text, Long, FramesPerSecond };
+enum class ReportValue { kText, kLong, kFramesPerSecond };
 
 struct ReportRow {
   const char* label;
@@ -48,53 +48,53 @@ struct ReportRow {
 };
 
 constexpr std::array kReport{
-    ReportRow{"GetCurrentSize:", member_id::GetCurrentSize, ReportValue::Text},
-    ReportRow{"GetDefaultSize:", member_id::GetDefaultSize, ReportValue::Text},
-    ReportRow{"GetDeviceName:", member_id::GetDeviceName, ReportValue::Text},
-    ReportRow{"GetDeviceVersion:", member_id::GetDeviceVersion, ReportValue::Text},
-    ReportRow{"GetFormatLength:", member_id::GetFormatLength, ReportValue::Text},
-    ReportRow{"GetFramePerSecRate:", member_id::GetFramePerSecRate, ReportValue::FramesPerSecond},
-    ReportRow{"GetRate:", member_id::GetRate, ReportValue::Long},
-    ReportRow{"GetVideoStatus:", member_id::GetVideoStatus, ReportValue::Text},
-    ReportRow{"GetAudioStatus:", member_id::GetAudioStatus, ReportValue::Text},
+    ReportRow{"GetCurrentSize:", member_id::GetCurrentSize, ReportValue::kText},
+    ReportRow{"GetDefaultSize:", member_id::GetDefaultSize, ReportValue::kText},
+    ReportRow{"GetDeviceName:", member_id::GetDeviceName, ReportValue::kText},
+    ReportRow{"GetDeviceVersion:", member_id::GetDeviceVersion, ReportValue::kText},
+    ReportRow{"GetFormatLength:", member_id::GetFormatLength, ReportValue::kText},
+    ReportRow{"GetFramePerSecRate:", member_id::GetFramePerSecRate, ReportValue::kFramesPerSecond},
+    ReportRow{"GetRate:", member_id::GetRate, ReportValue::kLong},
+    ReportRow{"GetVideoStatus:", member_id::GetVideoStatus, ReportValue::kText},
+    ReportRow{"GetAudioStatus:", member_id::GetAudioStatus, ReportValue::kText},
 };
 
 const QString kAsterisks = QString(29, QLatin1Char('*'));
 
-QString reportValue(Player& player, const ReportRow& row) {
+QString ReportValue(Player& player, const ReportRow& row) {
   switch (row.value) {
-    case ReportValue::Text:
-      return player.callText(row.member);
-    case ReportValue::Long:
-      return QString::number(player.callLong(row.member));
-    case ReportValue::FramesPerSecond:
-      return QString::number(player.callLong(row.member)) + "fps";
+    case ReportValue::kText:
+      return player.CallText(row.member);
+    case ReportValue::kLong:
+      return QString::number(player.CallLong(row.member));
+    case ReportValue::kFramesPerSecond:
+      return QString::number(player.CallLong(row.member)) + "fps";
   }
   return {};
 }
 
 }  // namespace
 
-QString timeOfDayText(const QTime& time, const QLocale& locale) {
+QString TimeOfDayText(const QTime& time, const QLocale& locale) {
   // The long format may name the time zone ("t"); the log shows the time of day only.
   QString format = locale.timeFormat(QLocale::LongFormat);
   format.remove(QRegularExpression(QStringLiteral("\\s*\\bt+\\b\\s*")));
   return locale.toString(time, format.trimmed());
 }
 
-QString eventLine(std::int32_t eventId, const QVariantList& args, const QString& timeOfDay) {
+QString EventLine(std::int32_t event_id, const QVariantList& args, const QString& time_of_day) {
   for (const EventRow& row : kEvents) {
-    if (row.id != eventId) continue;
+    if (row.id != event_id) continue;
     const QString pieces = row.pieces ? row.pieces(args) : QString::fromLatin1(row.word);
-    return timeOfDay + ":" + pieces + kCrLf;
+    return time_of_day + ":" + pieces + kCrLf;
   }
   return {};
 }
 
-QString mediaReport(Player& player) {
+QString MediaReport(Player& player) {
   QString report = kAsterisks + kCrLf;
   for (const ReportRow& row : kReport) {
-    report += QString::fromLatin1(row.label) + reportValue(player, row) + kCrLf;
+    report += QString::fromLatin1(row.label) + ReportValue(player, row) + kCrLf;
   }
   return report + kAsterisks + kCrLf;
 }
@@ -102,15 +102,15 @@ QString mediaReport(Player& player) {
 // The box keeps its lines as blocks; the log's text separates them by CR LF. The raw
 // text is read, since the box's plain text turns a no-break space into a space and the
 // next append would change what the log already holds.
-QString StatusLog::text() const {
+QString StatusLog::Text() const {
   QString raw = box_->document()->toRawText();
   raw.replace(QChar::ParagraphSeparator, kCrLf);
   raw.replace(QChar::LineSeparator, kCrLf);
   return raw;
 }
 
-void StatusLog::append(const QString& piece) {
-  QString whole = text() + piece;
+void StatusLog::Append(const QString& piece) {
+  QString whole = Text() + piece;
   box_->setPlainText(whole.replace(kCrLf, QStringLiteral("\n")));
 }
 

@@ -20,14 +20,14 @@ class Player;
 
 // The time of day as the locale writes a long time (hours, minutes, seconds), without a
 // time-zone name.
-QString timeOfDayText(const QTime& time, const QLocale& locale);
+QString TimeOfDayText(const QTime& time, const QLocale& locale);
 
-// The log line of event `eventId` with its arguments, CR LF included; empty for an ID
+// The log line of event `event_id` with its arguments, CR LF included; empty for an ID
 // that is not one of the control's events.
-QString eventLine(std::int32_t eventId, const QVariantList& args, const QString& timeOfDay);
+QString EventLine(std::int32_t event_id, const QVariantList& args, const QString& time_of_day);
 
 // The media report block: nine queries of `player`, between two rows of asterisks.
-QString mediaReport(Player& player);
+QString MediaReport(Player& player);
 
 class StatusLog {
  public:
@@ -35,8 +35,8 @@ class StatusLog {
   explicit StatusLog(QPlainTextEdit* box) : box_(box) {}
 
   // The log's text, lines ending with CR LF.
-  QString text() const;
-  void append(const QString& piece);
+  QString Text() const;
+  void Append(const QString& piece);
 
  private:
   QPlainTextEdit* box_;

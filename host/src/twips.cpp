@@ -12,11 +12,11 @@ namespace {
 
 constexpr double kTwipsPerInch = 1440;
 
-int toInt(double value) { return static_cast<int>(roundHalfEven(value)); }
+int ToInt(double value) { return static_cast<int>(RoundHalfEven(value)); }
 
 }  // namespace
 
-double roundHalfEven(double value) {
+double RoundHalfEven(double value) {
   // nearbyint rounds in the current mode; the default mode is to nearest, ties to even.
   const int saved = std::fegetround();
   std::fesetround(FE_TONEAREST);
@@ -25,7 +25,7 @@ double roundHalfEven(double value) {
   return rounded;
 }
 
-TwipsScale TwipsScale::of(const QWidget& widget) {
+TwipsScale TwipsScale::Of(const QWidget& widget) {
   const QScreen* screen = widget.screen();
   if (screen == nullptr) screen = QGuiApplication::primaryScreen();
   if (screen == nullptr) return {};
@@ -33,11 +33,11 @@ TwipsScale TwipsScale::of(const QWidget& widget) {
           kTwipsPerInch / screen->logicalDotsPerInchY()};
 }
 
-int TwipsScale::pixelsX(double twips) const { return toInt(twips / perPixelX); }
-int TwipsScale::pixelsY(double twips) const { return toInt(twips / perPixelY); }
+int TwipsScale::PixelsX(double twips) const { return ToInt(twips / per_pixel_x); }
+int TwipsScale::PixelsY(double twips) const { return ToInt(twips / per_pixel_y); }
 
-QRect TwipsScale::pixels(const TwipsRect& rect) const {
-  return {pixelsX(rect.left), pixelsY(rect.top), pixelsX(rect.width), pixelsY(rect.height)};
+QRect TwipsScale::Pixels(const TwipsRect& rect) const {
+  return {PixelsX(rect.left), PixelsY(rect.top), PixelsX(rect.width), PixelsY(rect.height)};
 }
 
 }  // namespace cinelark::host

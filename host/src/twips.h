@@ -12,7 +12,7 @@ class QWidget;
 namespace cinelark::host {
 
 // Rounds to the nearest whole number, ties to even (2.5 -> 2, 3.5 -> 4).
-double roundHalfEven(double value);
+double RoundHalfEven(double value);
 
 // A rectangle in twips: left, top, width, height.
 struct TwipsRect {
@@ -24,15 +24,15 @@ struct TwipsRect {
 
 // The screen's twips per pixel for each axis.
 struct TwipsScale {
-  double perPixelX = 15;
-  double perPixelY = 15;
+  double per_pixel_x = 15;
+  double per_pixel_y = 15;
 
   // The scale of the screen that `widget` is on (1440 / logical DPI per axis).
-  static TwipsScale of(const QWidget& widget);
+  static TwipsScale Of(const QWidget& widget);
 
-  int pixelsX(double twips) const;
-  int pixelsY(double twips) const;
-  QRect pixels(const TwipsRect& rect) const;
+  int PixelsX(double twips) const;
+  int PixelsY(double twips) const;
+  QRect Pixels(const TwipsRect& rect) const;
 };
 
 }  // namespace cinelark::host

@@ -1,7 +1,6 @@
 // CreateObject end to end with the test server library, and each way it can fail.
-#include <gtest/gtest.h>
-
 #include <dlfcn.h>
+#include <gtest/gtest.h>
 
 #include <cstring>
 
@@ -42,19 +41,19 @@ TEST_F(CreateObjectTest, CreatesAndCallsTheRegisteredClass) {
   ASSERT_TRUE(object);
 
   MemberId add = 0;
-  ASSERT_EQ(GetMemberId(object.get(), u"add", &add), Result::kOk);
+  ASSERT_EQ(GetMemberId(object.Get(), u"add", &add), Result::kOk);
   EXPECT_EQ(add, ts::kAdd);
   Variant result;
-  ASSERT_EQ(CallMethod(object.get(), add, {Variant::FromLong(40), Variant::FromLong(2)}, &result),
+  ASSERT_EQ(CallMethod(object.Get(), add, {Variant::FromLong(40), Variant::FromLong(2)}, &result),
             Result::kOk);
   EXPECT_EQ(result, Variant::FromLong(42));
 
   ExceptionInfo ex;
-  EXPECT_EQ(CallMethod(object.get(), ts::kRaise, {Variant::FromLong(453)}, nullptr, &ex),
+  EXPECT_EQ(CallMethod(object.Get(), ts::kRaise, {Variant::FromLong(453)}, nullptr, &ex),
             Result::kExceptionOccurred);
   EXPECT_EQ(ex.number, 453);
-  EXPECT_EQ(CallMethod(object.get(), 12345, {}), Result::kMemberNotFound);
-  EXPECT_EQ(CallMethod(object.get(), ts::kAdd, {Variant::FromUtf8("x"), Variant::FromLong(1)}),
+  EXPECT_EQ(CallMethod(object.Get(), 12345, {}), Result::kMemberNotFound);
+  EXPECT_EQ(CallMethod(object.Get(), ts::kAdd, {Variant::FromUtf8("x"), Variant::FromLong(1)}),
             Result::kTypeMismatch);
 }
 
@@ -69,7 +68,7 @@ TEST_F(CreateObjectTest, HandsOutTheWidgetAndTheDefaultInterface) {
   EXPECT_NE(widget, nullptr);
   ComPtr<IDispatch> dual;
   ASSERT_EQ(object->QueryInterface(ts::kDefaultIid, dual.OutVoid()), Result::kOk);
-  EXPECT_TRUE(SameObject(dual.get(), object.get()));
+  EXPECT_TRUE(SameObject(dual.Get(), object.Get()));
 }
 
 TEST_F(CreateObjectTest, EventSinkSeesEventsAndChangesTheByRefArgument) {
@@ -83,14 +82,14 @@ TEST_F(CreateObjectTest, EventSinkSeesEventsAndChangesTheByRefArgument) {
     return Result::kOk;
   });
   Cookie cookie = 0;
-  ASSERT_EQ(Advise(object.get(), ts::kEventIid, sink.get(), &cookie), Result::kOk);
+  ASSERT_EQ(Advise(object.Get(), ts::kEventIid, sink.Get(), &cookie), Result::kOk);
   Variant result;
-  ASSERT_EQ(CallMethod(object.get(), ts::kFire, {}, &result), Result::kOk);
+  ASSERT_EQ(CallMethod(object.Get(), ts::kFire, {}, &result), Result::kOk);
   EXPECT_EQ(result, Variant::FromUtf8("renamed"));
   EXPECT_EQ(events, std::vector<MemberId>{ts::kRenamed});
-  ASSERT_EQ(GetProperty(object.get(), ts::kName, &result), Result::kOk);
+  ASSERT_EQ(GetProperty(object.Get(), ts::kName, &result), Result::kOk);
   EXPECT_EQ(result, Variant::FromUtf8("renamed"));
-  EXPECT_EQ(Unadvise(object.get(), ts::kEventIid, cookie), Result::kOk);
+  EXPECT_EQ(Unadvise(object.Get(), ts::kEventIid, cookie), Result::kOk);
 }
 
 TEST_F(CreateObjectTest, ServerCountsLiveObjects) {
@@ -142,17 +141,16 @@ TEST_P(CreateFailureTest, IsAClearErrorWithAText) {
 
 INSTANTIATE_TEST_SUITE_P(
     CreateObject, CreateFailureTest,
-    ::testing::Values(
-        FailureCase{"missing library", "/nonexistent/libGone.so", ts::kClsid, Result::kLoadFailed,
-                    "does not exist"},
-        FailureCase{"not a library", CINELARK_SOURCE_DIR "/tests/com/test_server.h", ts::kClsid,
-                    Result::kLoadFailed, "cannot load"},
-        FailureCase{"library without exports", CINELARK_TEST_NO_EXPORTS, ts::kClsid,
-                    Result::kEntryPointMissing, "DllGetClassObject"},
-        FailureCase{"class not served", CINELARK_TEST_SERVER, ts::kUnknownClsid,
-                    Result::kClassNotAvailable, "class factory"},
-        FailureCase{"factory fails", CINELARK_TEST_SERVER, ts::kFailingClsid,
-                    Result::kOutOfMemory, "could not be created"}));
+    ::testing::Values(FailureCase{"missing library", "/nonexistent/libGone.so", ts::kClsid,
+                                  Result::kLoadFailed, "does not exist"},
+                      FailureCase{"not a library", CINELARK_SOURCE_DIR "/tests/com/test_server.h",
+                                  ts::kClsid, Result::kLoadFailed, "cannot load"},
+                      FailureCase{"library without exports", CINELARK_TEST_NO_EXPORTS, ts::kClsid,
+                                  Result::kEntryPointMissing, "DllGetClassObject"},
+                      FailureCase{"class not served", CINELARK_TEST_SERVER, ts::kUnknownClsid,
+                                  Result::kClassNotAvailable, "class factory"},
+                      FailureCase{"factory fails", CINELARK_TEST_SERVER, ts::kFailingClsid,
+                                  Result::kOutOfMemory, "could not be created"}));
 
 TEST_F(CreateObjectTest, RelativeLibraryPathInAnEntryIsRefused) {
   WriteFile(UserDir() / "cinelark.testserver.entry",

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
 #include <vector>
 
 namespace cinelark::com {
@@ -37,11 +36,12 @@ struct Calculator {
 
   static const DispatchTable<Calculator>& Table() {
     using T = DispatchTable<Calculator>;
-    static const T table(
+    static const T kTable(
         Guid(), "_Calculator",
         {
-            T::Method(kAdd, "Add", kLong, {ByVal("a", kLong), ByVal("b", kLong)},
-                      [](Calculator&, Args& a) { return V::FromLong(a.GetLong(0) + a.GetLong(1)); }),
+            T::Method(
+                kAdd, "Add", kLong, {ByVal("a", kLong), ByVal("b", kLong)},
+                [](Calculator&, Args& a) { return V::FromLong(a.GetLong(0) + a.GetLong(1)); }),
             T::Method(kGreet, "Greet", kString,
                       {ByVal("sName", kString), OptionalByVal("sGreeting", kString)},
                       [](Calculator&, Args& a) {
@@ -64,8 +64,9 @@ struct Calculator {
                         a.LongRef(0) = 7;
                         return V::FromLong(old);
                       }),
-            T::Method(kFail, "Fail", ValueType::kVoid, {ByVal("number", kLong)},
-                      [](Calculator&, Args& a) -> V { throw Exception(a.GetLong(0), "it failed"); }),
+            T::Method(
+                kFail, "Fail", ValueType::kVoid, {ByVal("number", kLong)},
+                [](Calculator&, Args& a) -> V { throw Exception(a.GetLong(0), "it failed"); }),
             T::Method(kCrash, "Crash", ValueType::kVoid, {},
                       [](Calculator&, Args&) -> V { throw std::runtime_error("plain"); }),
             T::Method(kMapped, "Mapped", ValueType::kVoid, {},
@@ -82,7 +83,7 @@ struct Calculator {
                                 [](Calculator&, Args&) { return V::FromString(u"calc"); }),
         },
         MapForeign);
-    return table;
+    return kTable;
   }
 };
 
@@ -100,7 +101,7 @@ class DispatchTableTest : public ::testing::Test {
 };
 
 TEST_F(DispatchTableTest, TheTableIsSound) {
-  EXPECT_EQ(CheckMembers(Calculator::Table().members()), "");
+  EXPECT_EQ(CheckMembers(Calculator::Table().Members()), "");
 }
 
 TEST_F(DispatchTableTest, NamesAreCaseInsensitiveAndNameParameters) {
@@ -155,30 +156,74 @@ INSTANTIATE_TEST_SUITE_P(
     Dispatch, BadCallTest,
     ::testing::Values(
         BadCall{"unknown id", 999, InvokeKind::kMethod, {}, Result::kMemberNotFound, -1},
-        BadCall{"too few", kAdd, InvokeKind::kMethod, {V::FromLong(1)},
-                Result::kBadParameterCount, -1},
-        BadCall{"too many", kAdd, InvokeKind::kMethod,
-                {V::FromLong(1), V::FromLong(2), V::FromLong(3)}, Result::kBadParameterCount, -1},
-        BadCall{"string for long", kAdd, InvokeKind::kMethod, {V::FromLong(1), V::FromUtf8("2")},
-                Result::kTypeMismatch, 1},
-        BadCall{"long for string", kGreet, InvokeKind::kMethod, {V::FromLong(1)},
-                Result::kTypeMismatch, 0},
-        BadCall{"overflowing double", kAdd, InvokeKind::kMethod,
-                {V::FromDouble(1e12), V::FromLong(1)}, Result::kOverflow, 0},
-        BadCall{"required omitted", kAdd, InvokeKind::kMethod, {V::Omitted(), V::FromLong(1)},
-                Result::kParameterNotOptional, 0},
-        BadCall{"string for by-ref long", kDouble, InvokeKind::kMethod,
-                {V::FromUtf8("x"), V::FromUtf8("y")}, Result::kTypeMismatch, 0},
-        BadCall{"put on a method", kAdd, InvokeKind::kPropertyPut, {V::FromLong(1)},
-                Result::kMemberNotFound, -1},
-        BadCall{"put on read-only", kName, InvokeKind::kPropertyPut, {V::FromUtf8("n")},
-                Result::kMemberNotFound, -1},
-        BadCall{"put without value", kValue, InvokeKind::kPropertyPut, {},
-                Result::kBadParameterCount, -1},
-        BadCall{"put of wrong type", kValue, InvokeKind::kPropertyPut, {V::FromUtf8("9")},
-                Result::kTypeMismatch, 0},
-        BadCall{"get with argument", kValue, InvokeKind::kPropertyGet, {V::FromLong(1)},
-                Result::kBadParameterCount, -1}));
+        BadCall{
+            "too few", kAdd, InvokeKind::kMethod, {V::FromLong(1)}, Result::kBadParameterCount, -1},
+        BadCall{"too many",
+                kAdd,
+                InvokeKind::kMethod,
+                {V::FromLong(1), V::FromLong(2), V::FromLong(3)},
+                Result::kBadParameterCount,
+                -1},
+        BadCall{"string for long",
+                kAdd,
+                InvokeKind::kMethod,
+                {V::FromLong(1), V::FromUtf8("2")},
+                Result::kTypeMismatch,
+                1},
+        BadCall{"long for string",
+                kGreet,
+                InvokeKind::kMethod,
+                {V::FromLong(1)},
+                Result::kTypeMismatch,
+                0},
+        BadCall{"overflowing double",
+                kAdd,
+                InvokeKind::kMethod,
+                {V::FromDouble(1e12), V::FromLong(1)},
+                Result::kOverflow,
+                0},
+        BadCall{"required omitted",
+                kAdd,
+                InvokeKind::kMethod,
+                {V::Omitted(), V::FromLong(1)},
+                Result::kParameterNotOptional,
+                0},
+        BadCall{"string for by-ref long",
+                kDouble,
+                InvokeKind::kMethod,
+                {V::FromUtf8("x"), V::FromUtf8("y")},
+                Result::kTypeMismatch,
+                0},
+        BadCall{"put on a method",
+                kAdd,
+                InvokeKind::kPropertyPut,
+                {V::FromLong(1)},
+                Result::kMemberNotFound,
+                -1},
+        BadCall{"put on read-only",
+                kName,
+                InvokeKind::kPropertyPut,
+                {V::FromUtf8("n")},
+                Result::kMemberNotFound,
+                -1},
+        BadCall{"put without value",
+                kValue,
+                InvokeKind::kPropertyPut,
+                {},
+                Result::kBadParameterCount,
+                -1},
+        BadCall{"put of wrong type",
+                kValue,
+                InvokeKind::kPropertyPut,
+                {V::FromUtf8("9")},
+                Result::kTypeMismatch,
+                0},
+        BadCall{"get with argument",
+                kValue,
+                InvokeKind::kPropertyGet,
+                {V::FromLong(1)},
+                Result::kBadParameterCount,
+                -1}));
 
 TEST_F(DispatchTableTest, OptionalArgumentMayBeLeftOffOrOmitted) {
   ASSERT_EQ(Call(kGreet, {V::FromUtf8("Ann")}), Result::kOk);
@@ -252,7 +297,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrorCase{"run-time error 453", kFail, {V::FromLong(453)}, 453, u"it failed"},
                       ErrorCase{"mapped error", kMapped, {}, 48, u"mapped: library not found"},
                       ErrorCase{"plain exception", kCrash, {}, 0, u"plain"},
-                      ErrorCase{"handler misreads an argument", kMisuse, {V::FromLong(1)}, 0, u""}));
+                      ErrorCase{
+                          "handler misreads an argument", kMisuse, {V::FromLong(1)}, 0, u""}));
 
 TEST_F(DispatchTableTest, NullResultAndExceptionPointersAreFine) {
   const auto& table = Calculator::Table();
@@ -267,7 +313,10 @@ TEST(CheckMembers, FindsTableMistakes) {
   const MemberInfo members[] = {
       {1, "One", MemberKind::kMethod, ValueType::kVoid, {}},
       {1, "one", MemberKind::kMethod, ValueType::kVoid, {}},
-      {2, "Two", MemberKind::kMethod, ValueType::kVoid,
+      {2,
+       "Two",
+       MemberKind::kMethod,
+       ValueType::kVoid,
        {OptionalByVal("a", kLong), ByVal("b", kLong)}},
       {3, "Prop", MemberKind::kProperty, ValueType::kVoid, {}},
   };

@@ -16,7 +16,8 @@ constexpr MemberId kOpenMedia = 2;
 class ConnectionPointTest : public ::testing::Test {
  protected:
   // A sink that logs "<tag>:<event>" and then runs `extra`.
-  ComPtr<IDispatch> Sink(std::string tag, std::function<void(std::span<const Variant>)> extra = {}) {
+  ComPtr<IDispatch> Sink(std::string tag,
+                         std::function<void(std::span<const Variant>)> extra = {}) {
     return MakeObject<FunctionSink>([this, tag, extra](MemberId id, std::span<const Variant> args) {
       log_.push_back(tag + ":" + std::to_string(id));
       if (extra) extra(args);
@@ -25,7 +26,7 @@ class ConnectionPointTest : public ::testing::Test {
   }
   Cookie Connect(const ComPtr<IDispatch>& sink) {
     Cookie cookie = 0;
-    EXPECT_EQ(point_->Advise(sink.get(), &cookie), Result::kOk);
+    EXPECT_EQ(point_->Advise(sink.Get(), &cookie), Result::kOk);
     EXPECT_NE(cookie, 0u);
     return cookie;
   }
@@ -47,9 +48,8 @@ TEST_F(ConnectionPointTest, RaisesToEverySinkInAdviseOrder) {
 }
 
 TEST_F(ConnectionPointTest, HandlerChangesTheRaisersVariableByRef) {
-  Connect(Sink("rename", [](std::span<const Variant> args) {
-    *args[0].StringRefPointer() = u"other.mpg";
-  }));
+  Connect(Sink("rename",
+               [](std::span<const Variant> args) { *args[0].StringRefPointer() = u"other.mpg"; }));
   std::u16string filename = u"\"movie.mpg\"";
   const Variant arg = Variant::RefString(&filename);
   EXPECT_EQ(point_->Raise(kOpenMedia, {&arg, 1}), Result::kOk);
@@ -76,7 +76,7 @@ TEST_F(ConnectionPointTest, SinkAdvisedDuringAnEventHearsTheNextOne) {
     if (added) return;
     added = true;
     Cookie c = 0;
-    EXPECT_EQ(point_->Advise(newcomer.get(), &c), Result::kOk);
+    EXPECT_EQ(point_->Advise(newcomer.Get(), &c), Result::kOk);
   }));
   (void)point_->Raise(1, {});
   (void)point_->Raise(2, {});
@@ -99,7 +99,7 @@ TEST_F(ConnectionPointTest, HoldsEachSinkUntilUnadvised) {
   };
   ComPtr<Tracked> sink = MakeObject<Tracked>(&destroyed);
   Cookie cookie = 0;
-  ASSERT_EQ(point_->Advise(sink.get(), &cookie), Result::kOk);
+  ASSERT_EQ(point_->Advise(sink.Get(), &cookie), Result::kOk);
   sink.Reset();
   EXPECT_FALSE(destroyed);
   EXPECT_EQ(point_->Unadvise(cookie), Result::kOk);
@@ -109,7 +109,7 @@ TEST_F(ConnectionPointTest, HoldsEachSinkUntilUnadvised) {
 TEST_F(ConnectionPointTest, BadCallsAreResults) {
   Cookie cookie = 0;
   EXPECT_EQ(point_->Advise(nullptr, &cookie), Result::kNullPointer);
-  EXPECT_EQ(point_->Advise(Sink("x").get(), nullptr), Result::kNullPointer);
+  EXPECT_EQ(point_->Advise(Sink("x").Get(), nullptr), Result::kNullPointer);
   EXPECT_EQ(point_->Unadvise(0), Result::kNoConnection);
   EXPECT_EQ(point_->Unadvise(12345), Result::kNoConnection);
   const Cookie c = Connect(Sink("x"));
@@ -118,8 +118,8 @@ TEST_F(ConnectionPointTest, BadCallsAreResults) {
 }
 
 TEST_F(ConnectionPointTest, FailingOrThrowingSinkDoesNotStopTheOthers) {
-  ComPtr<IDispatch> failing = MakeObject<FunctionSink>(
-      [](MemberId, std::span<const Variant>) { return Result::kFail; });
+  ComPtr<IDispatch> failing =
+      MakeObject<FunctionSink>([](MemberId, std::span<const Variant>) { return Result::kFail; });
   ComPtr<IDispatch> throwing = MakeObject<FunctionSink>(
       [](MemberId, std::span<const Variant>) -> Result { throw std::runtime_error("oops"); });
   // A sink of its own making whose Invoke throws: it must not unwind into the raiser.
@@ -156,12 +156,12 @@ TEST_F(ConnectionPointTest, AdviseHelpersFindThePointOfTheObject) {
   ComPtr<Raiser> raiser = MakeObject<Raiser>();
   ComPtr<IDispatch> sink = Sink("s");
   Cookie cookie = 0;
-  ASSERT_EQ(Advise(raiser.get(), kEvents, sink.get(), &cookie), Result::kOk);
+  ASSERT_EQ(Advise(raiser.Get(), kEvents, sink.Get(), &cookie), Result::kOk);
   (void)raiser->events->Raise(5, {});
   EXPECT_EQ(log_, (std::vector<std::string>{"s:5"}));
-  EXPECT_EQ(Advise(raiser.get(), IDispatch::kIid, sink.get(), &cookie), Result::kNoInterface);
-  EXPECT_EQ(Advise(sink.get(), kEvents, sink.get(), &cookie), Result::kNoInterface);
-  EXPECT_EQ(Unadvise(raiser.get(), kEvents, cookie), Result::kOk);
+  EXPECT_EQ(Advise(raiser.Get(), IDispatch::kIid, sink.Get(), &cookie), Result::kNoInterface);
+  EXPECT_EQ(Advise(sink.Get(), kEvents, sink.Get(), &cookie), Result::kNoInterface);
+  EXPECT_EQ(Unadvise(raiser.Get(), kEvents, cookie), Result::kOk);
   EXPECT_EQ(raiser->events->SinkCount(), 0u);
 }
 

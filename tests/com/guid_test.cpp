@@ -27,22 +27,22 @@ class GuidRefusesTest : public ::testing::TestWithParam<const char*> {};
 TEST_P(GuidRefusesTest, Refuses) { EXPECT_FALSE(Guid::Parse(GetParam())); }
 INSTANTIATE_TEST_SUITE_P(
     Guid, GuidRefusesTest,
-    ::testing::Values("", "{}", "06A4FB23-5B30-455D-ACD8-72F62E6DAAC",      // short
-                      "{06A4FB23-5B30-455D-ACD8-72F62E6DAACB",              // one brace
+    ::testing::Values("", "{}", "06A4FB23-5B30-455D-ACD8-72F62E6DAAC",  // short
+                      "{06A4FB23-5B30-455D-ACD8-72F62E6DAACB",          // one brace
                       "06A4FB23-5B30-455D-ACD8-72F62E6DAACB}",
-                      "[06A4FB23-5B30-455D-ACD8-72F62E6DAACB]",             // wrong brackets
-                      "06A4FB235-B30-455D-ACD8-72F62E6DAACB",               // dash moved
-                      "06A4FB23-5B30-455D-ACD8-72F62E6DAACG",               // not hex
+                      "[06A4FB23-5B30-455D-ACD8-72F62E6DAACB]",  // wrong brackets
+                      "06A4FB235-B30-455D-ACD8-72F62E6DAACB",    // dash moved
+                      "06A4FB23-5B30-455D-ACD8-72F62E6DAACG",    // not hex
                       "06A4FB23 5B30 455D ACD8 72F62E6DAACB",
                       "{06A4FB23-5B30-455D-ACD8-72F62E6DAACB}x"));
 
 TEST(Guid, ComparesAndHashes) {
-  constexpr Guid a = Guid::Parse(kText).value();
-  constexpr Guid b = Guid::Parse("{06A4FB23-5B30-455D-ACD8-72F62E6DAACC}").value();
-  static_assert(a != b && a < b);
+  constexpr Guid kA = Guid::Parse(kText).value();
+  constexpr Guid kB = Guid::Parse("{06A4FB23-5B30-455D-ACD8-72F62E6DAACC}").value();
+  static_assert(kA != kB && kA < kB);
   EXPECT_TRUE(Guid().IsNull());
-  EXPECT_FALSE(a.IsNull());
-  std::unordered_set<Guid> set{a, b, a};
+  EXPECT_FALSE(kA.IsNull());
+  std::unordered_set<Guid> set{kA, kB, kA};
   EXPECT_EQ(set.size(), 2u);
   EXPECT_EQ(Guid().ToString(), "{00000000-0000-0000-0000-000000000000}");
 }

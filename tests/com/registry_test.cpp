@@ -70,7 +70,8 @@ TEST_F(Registry, RewritingReplacesTheEntry) {
   EXPECT_EQ(read.library, "/usr/lib/libOther.so");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(UserDir()),
                           std::filesystem::directory_iterator()),
-            1) << "no temporary file left behind";
+            1)
+      << "no temporary file left behind";
 }
 
 TEST_F(Registry, UserEntryComesFirstThenSystemWide) {
@@ -163,8 +164,7 @@ const std::string kGood = "clsid=" + kClsid.ToString() + "\nlibrary=/usr/lib/lib
 INSTANTIATE_TEST_SUITE_P(
     Registry, MalformedEntryTest,
     ::testing::Values(
-        MalformedCase{"empty file", ""},
-        MalformedCase{"no equals sign", kGood + "garbage line\n"},
+        MalformedCase{"empty file", ""}, MalformedCase{"no equals sign", kGood + "garbage line\n"},
         MalformedCase{"no clsid", "library=/usr/lib/libX.so\n"},
         MalformedCase{"no library", "clsid=" + kClsid.ToString() + "\n"},
         MalformedCase{"bad guid", "clsid={nope}\nlibrary=/usr/lib/libX.so\n"},

@@ -88,10 +88,12 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"unknown option", {"-x", CINELARK_TEST_SERVER}, 2, "unknown option"},
         ErrorCase{"two libraries", {CINELARK_TEST_SERVER, CINELARK_TEST_SERVER}, 2, "one library"},
         ErrorCase{"missing library", {"/nonexistent/libGone.so"}, 1, "cannot find"},
-        ErrorCase{"not a library", {CINELARK_SOURCE_DIR "/tests/com/test_server.h"}, 1,
-                  "cannot load"},
+        ErrorCase{
+            "not a library", {CINELARK_SOURCE_DIR "/tests/com/test_server.h"}, 1, "cannot load"},
         ErrorCase{"library without exports", {CINELARK_TEST_NO_EXPORTS}, 1, "DllRegisterServer"},
-        ErrorCase{"unregister without exports", {"-u", CINELARK_TEST_NO_EXPORTS}, 1,
+        ErrorCase{"unregister without exports",
+                  {"-u", CINELARK_TEST_NO_EXPORTS},
+                  1,
                   "DllUnregisterServer"}));
 
 TEST_F(Regsvr, ReportsAFailingDllRegisterServer) {

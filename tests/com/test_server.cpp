@@ -15,9 +15,9 @@ namespace {
 com::ServerLifetime g_lifetime;
 int g_widget_stand_in = 0;
 
-class TestObject final : public com::DispatchObject<TestObject, com::IDispatch,
-                                                    com::IConnectionPointContainer,
-                                                    com::IWindowedControl> {
+class TestObject final
+    : public com::DispatchObject<TestObject, com::IDispatch, com::IConnectionPointContainer,
+                                 com::IWindowedControl> {
  public:
   TestObject() : events_(com::MakeObject<com::ConnectionPoint>(ts::kEventIid)) {
     g_lifetime.ObjectCreated();
@@ -30,7 +30,7 @@ class TestObject final : public com::DispatchObject<TestObject, com::IDispatch,
   static const com::DispatchTable<TestObject>& Table() {
     using T = com::DispatchTable<TestObject>;
     using com::ValueType;
-    static const T table(
+    static const T kTable(
         ts::kDefaultIid, "_TestServer",
         {
             T::Method(ts::kAdd, "Add", ValueType::kLong,
@@ -44,7 +44,8 @@ class TestObject final : public com::DispatchObject<TestObject, com::IDispatch,
                         (void)self.events_->Raise(ts::kRenamed, {&arg, 1});
                         return com::Variant::FromString(self.name_);
                       }),
-            T::Method(ts::kRaise, "Raise", ValueType::kVoid, {com::ByVal("number", ValueType::kLong)},
+            T::Method(ts::kRaise, "Raise", ValueType::kVoid,
+                      {com::ByVal("number", ValueType::kLong)},
                       [](TestObject&, com::Args& a) -> com::Variant {
                         throw com::Exception(a.GetLong(0), "raised on request");
                       }),
@@ -53,7 +54,7 @@ class TestObject final : public com::DispatchObject<TestObject, com::IDispatch,
                 [](TestObject& self, com::Args&) { return com::Variant::FromString(self.name_); },
                 [](TestObject& self, com::Args& a) { self.name_ = a.GetString(0); }),
         });
-    return table;
+    return kTable;
   }
 
   Result FindConnectionPoint(const com::Guid& iid, com::IConnectionPoint** point) override {

@@ -29,7 +29,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"two bytes", "caf\xC3\xA9", u"caf\u00E9"},
                       TextCase{"three bytes", "\xE2\x82\xAC", u"\u20AC"},
                       TextCase{"surrogate pair", "\xF0\x9F\x8E\xAC", u"\U0001F3AC"},
-                      TextCase{"embedded nul", std::string("a\0b", 3), std::u16string(u"a\0b", 3)}));
+                      TextCase{"embedded nul", std::string("a\0b", 3),
+                               std::u16string(u"a\0b", 3)}));
 
 class MalformedUtf8Test : public ::testing::TestWithParam<TextCase> {};
 
@@ -37,20 +38,23 @@ TEST_P(MalformedUtf8Test, BecomesReplacement) {
   EXPECT_EQ(Utf8ToUtf16(GetParam().utf8), GetParam().utf16) << GetParam().what;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Text, MalformedUtf8Test,
-    ::testing::Values(TextCase{"stray continuation", "a\x80z", u"a\uFFFDz"},
-                      TextCase{"cut off at end", "a\xE2\x82", u"a\uFFFD"},
-                      TextCase{"cut off before ascii", "\xE2x", u"\uFFFDx"},
-                      TextCase{"overlong slash", "\xC0\xAF", u"\uFFFD"},
-                      TextCase{"encoded surrogate", "\xED\xA0\x80", u"\uFFFD"},
-                      TextCase{"past U+10FFFF", "\xF4\x90\x80\x80", u"\uFFFD"},
-                      TextCase{"invalid lead", "\xFF", u"\uFFFD"}));
+INSTANTIATE_TEST_SUITE_P(Text, MalformedUtf8Test,
+                         ::testing::Values(TextCase{"stray continuation", "a\x80z", u"a\uFFFDz"},
+                                           TextCase{"cut off at end", "a\xE2\x82", u"a\uFFFD"},
+                                           TextCase{"cut off before ascii", "\xE2x", u"\uFFFDx"},
+                                           TextCase{"overlong slash", "\xC0\xAF", u"\uFFFD"},
+                                           TextCase{"encoded surrogate", "\xED\xA0\x80", u"\uFFFD"},
+                                           TextCase{"past U+10FFFF", "\xF4\x90\x80\x80", u"\uFFFD"},
+                                           TextCase{"invalid lead", "\xFF", u"\uFFFD"}));
 
 TEST(Text, LoneSurrogatesBecomeReplacement) {
   EXPECT_EQ(Utf16ToUtf8(std::u16string(1, u'\xD800')), "\xEF\xBF\xBD");
-  EXPECT_EQ(Utf16ToUtf8(std::u16string{u'\xDC00', u'a'}), "\xEF\xBF\xBD" "a");
-  EXPECT_EQ(Utf16ToUtf8(std::u16string{u'\xD83C', u'b'}), "\xEF\xBF\xBD" "b");
+  EXPECT_EQ(Utf16ToUtf8(std::u16string{u'\xDC00', u'a'}),
+            "\xEF\xBF\xBD"
+            "a");
+  EXPECT_EQ(Utf16ToUtf8(std::u16string{u'\xD83C', u'b'}),
+            "\xEF\xBF\xBD"
+            "b");
 }
 
 }  // namespace

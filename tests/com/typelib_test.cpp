@@ -9,9 +9,15 @@ namespace {
 TEST(TypeLibrary, DescribesEveryMemberWithItsParameters) {
   const MemberInfo members[] = {
       {0x40030004, "Error", MemberKind::kProperty, ValueType::kLong, {}},
-      {0x60030018, "CheckError", MemberKind::kMethod, ValueType::kString,
+      {0x60030018,
+       "CheckError",
+       MemberKind::kMethod,
+       ValueType::kString,
        {OptionalByRef("lErr", ValueType::kLong)}},
-      {0x60030008, "OpenMovieWindow", MemberKind::kMethod, ValueType::kLong,
+      {0x60030008,
+       "OpenMovieWindow",
+       MemberKind::kMethod,
+       ValueType::kLong,
        {ByVal("sFileName", ValueType::kString), ByVal("bNewWindow", ValueType::kBoolean)}},
   };
   const InterfaceInfo interfaces[] = {

@@ -44,7 +44,7 @@ TEST(Object, AnswersItsInterfacesAndTheirParents) {
   EXPECT_TRUE(player.As<IDispatch>());
   EXPECT_TRUE(player.As<IWindowedControl>());
   EXPECT_FALSE(player.As<IClassFactory>());
-  EXPECT_TRUE(SameObject(player.As<IDispatch>().get(), player.As<IWindowedControl>().get()));
+  EXPECT_TRUE(SameObject(player.As<IDispatch>().Get(), player.As<IWindowedControl>().Get()));
 }
 
 TEST(Object, RefusesUnknownInterfacesCleanly) {

@@ -3,10 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <cmath>
 #include <limits>
+#include <ostream>
 
 namespace cinelark::com {
 namespace {
@@ -32,26 +31,26 @@ std::int32_t g_long_target = -77;
 
 INSTANTIATE_TEST_SUITE_P(
     Variant, ToLongTest,
-    ::testing::Values(
-        LongCase{"long", Variant::FromLong(-5), Result::kOk, -5},
-        LongCase{"true", Variant::FromBool(true), Result::kOk, -1},
-        LongCase{"false", Variant::FromBool(false), Result::kOk, 0},
-        LongCase{"empty", Variant(), Result::kOk, 0},
-        LongCase{"2.5 to even", Variant::FromDouble(2.5), Result::kOk, 2},
-        LongCase{"3.5 to even", Variant::FromDouble(3.5), Result::kOk, 4},
-        LongCase{"-2.5 to even", Variant::FromDouble(-2.5), Result::kOk, -2},
-        LongCase{"2.4999", Variant::FromDouble(2.4999), Result::kOk, 2},
-        LongCase{"-0.6", Variant::FromDouble(-0.6), Result::kOk, -1},
-        LongCase{"max", Variant::FromDouble(2147483647.4), Result::kOk, 2147483647},
-        LongCase{"past max", Variant::FromDouble(2147483647.5), Result::kOverflow, 0},
-        LongCase{"min, tie to even", Variant::FromDouble(-2147483648.5), Result::kOk,
-                 std::numeric_limits<std::int32_t>::min()},
-        LongCase{"past min", Variant::FromDouble(-2147483649.5), Result::kOverflow, 0},
-        LongCase{"nan", Variant::FromDouble(std::nan("")), Result::kOverflow, 0},
-        LongCase{"infinity", Variant::FromDouble(HUGE_VAL), Result::kOverflow, 0},
-        LongCase{"string", Variant::FromUtf8("12"), Result::kTypeMismatch, 0},
-        LongCase{"omitted", Variant::Omitted(), Result::kTypeMismatch, 0},
-        LongCase{"long ref", Variant::RefLong(&g_long_target), Result::kOk, -77}));
+    ::testing::Values(LongCase{"long", Variant::FromLong(-5), Result::kOk, -5},
+                      LongCase{"true", Variant::FromBool(true), Result::kOk, -1},
+                      LongCase{"false", Variant::FromBool(false), Result::kOk, 0},
+                      LongCase{"empty", Variant(), Result::kOk, 0},
+                      LongCase{"2.5 to even", Variant::FromDouble(2.5), Result::kOk, 2},
+                      LongCase{"3.5 to even", Variant::FromDouble(3.5), Result::kOk, 4},
+                      LongCase{"-2.5 to even", Variant::FromDouble(-2.5), Result::kOk, -2},
+                      LongCase{"2.4999", Variant::FromDouble(2.4999), Result::kOk, 2},
+                      LongCase{"-0.6", Variant::FromDouble(-0.6), Result::kOk, -1},
+                      LongCase{"max", Variant::FromDouble(2147483647.4), Result::kOk, 2147483647},
+                      LongCase{"past max", Variant::FromDouble(2147483647.5), Result::kOverflow, 0},
+                      LongCase{"min, tie to even", Variant::FromDouble(-2147483648.5), Result::kOk,
+                               std::numeric_limits<std::int32_t>::min()},
+                      LongCase{"past min", Variant::FromDouble(-2147483649.5), Result::kOverflow,
+                               0},
+                      LongCase{"nan", Variant::FromDouble(std::nan("")), Result::kOverflow, 0},
+                      LongCase{"infinity", Variant::FromDouble(HUGE_VAL), Result::kOverflow, 0},
+                      LongCase{"string", Variant::FromUtf8("12"), Result::kTypeMismatch, 0},
+                      LongCase{"omitted", Variant::Omitted(), Result::kTypeMismatch, 0},
+                      LongCase{"long ref", Variant::RefLong(&g_long_target), Result::kOk, -77}));
 
 TEST(Variant, BooleanIsStoredAsMinusOneOrZero) {
   Boolean b = 0;
@@ -87,7 +86,7 @@ TEST(Variant, ByRefPointsAtTheCallersVariable) {
   std::u16string text = u"a";
   const Variant long_ref = Variant::RefLong(&number);
   const Variant string_ref = Variant::RefString(&text);
-  EXPECT_EQ(long_ref.type(), VariantType::kLongRef);
+  EXPECT_EQ(long_ref.Type(), VariantType::kLongRef);
   EXPECT_TRUE(string_ref.IsByRef());
 
   *long_ref.LongRefPointer() = 42;
@@ -115,9 +114,9 @@ TEST(Variant, WrongKindAccessorsGiveNullNotACrash) {
 }
 
 TEST(Variant, KindsAndDebugText) {
-  EXPECT_EQ(Variant().type(), VariantType::kEmpty);
-  EXPECT_EQ(Variant::Omitted().type(), VariantType::kOmitted);
-  EXPECT_EQ(Variant::FromDouble(1).type(), VariantType::kDouble);
+  EXPECT_EQ(Variant().Type(), VariantType::kEmpty);
+  EXPECT_EQ(Variant::Omitted().Type(), VariantType::kOmitted);
+  EXPECT_EQ(Variant::FromDouble(1).Type(), VariantType::kDouble);
   EXPECT_EQ(Variant::FromLong(-3).DebugString(), "Long -3");
   EXPECT_EQ(Variant::FromUtf8("x").DebugString(), "String \"x\"");
   EXPECT_STREQ(VariantTypeName(VariantType::kStringRef), "StringRef");

@@ -21,7 +21,7 @@ int RuntimeErrorOf(const std::function<void()>& call) {
   try {
     call();
   } catch (const RuntimeError& e) {
-    return e.code();
+    return e.Code();
   }
   return 0;
 }
@@ -29,88 +29,88 @@ int RuntimeErrorOf(const std::function<void()>& call) {
 class ChannelTest : public ::testing::Test {
  protected:
   void SetUp() override { Scripted::Reset(); }
-  CommandChannel channel{ServiceBinding::Default()};
+  CommandChannel channel_{ServiceBinding::Default()};
 };
 
 TEST_F(ChannelTest, FreshAreaIsAllNulAndDecodesAsEmpty) {
-  Scripted::On("status movie mode", 0, "", SCRIPTED_NOTHING);
-  EXPECT_EQ(channel.QueryReply(u"status movie mode"), 0);
-  EXPECT_EQ(channel.reply(), std::u16string(kReplyLength, u'\0'));
-  EXPECT_EQ(channel.ReplyText(), u"");
-  EXPECT_EQ(channel.ReplyNumber(), 0);
+  Scripted::On("status movie mode", 0, "", kScriptedNothing);
+  EXPECT_EQ(channel_.QueryReply(u"status movie mode"), 0);
+  EXPECT_EQ(channel_.Reply(), std::u16string(kReplyLength, u'\0'));
+  EXPECT_EQ(channel_.ReplyText(), u"");
+  EXPECT_EQ(channel_.ReplyNumber(), 0);
 }
 
 TEST_F(ChannelTest, ShortReplyOverLongerOneKeepsTheOldTail) {
   Scripted::Reply("status movie mode", "playing");
   Scripted::Reply("status movie volume", "1000");
-  channel.QueryReply(u"status movie mode");
-  channel.QueryReply(u"status movie volume");
+  channel_.QueryReply(u"status movie mode");
+  channel_.QueryReply(u"status movie volume");
   std::u16string expected(kReplyLength, u'\0');
   expected.replace(0, 7, u"1000\0ng", 7);
-  EXPECT_EQ(channel.reply(), expected);
-  EXPECT_EQ(channel.ReplyNumber(), 1000);
-  EXPECT_EQ(channel.ReplyText(), u"1000");
+  EXPECT_EQ(channel_.Reply(), expected);
+  EXPECT_EQ(channel_.ReplyNumber(), 1000);
+  EXPECT_EQ(channel_.ReplyText(), u"1000");
 }
 
 TEST_F(ChannelTest, ReplyOf127CharactersIsKeptWhole) {
   const std::string reply(127, 'r');
   Scripted::Reply("info movie product", reply);
-  channel.QueryReply(u"info movie product");
-  EXPECT_EQ(A(channel.ReplyText()), reply);
+  channel_.QueryReply(u"info movie product");
+  EXPECT_EQ(A(channel_.ReplyText()), reply);
 }
 
 TEST_F(ChannelTest, AreaWithoutNulFailsTextButNotNumber) {
-  Scripted::On("status movie volume", 0, "500", SCRIPTED_FILL);
-  EXPECT_EQ(channel.QueryReply(u"status movie volume"), 0);
-  EXPECT_EQ(channel.reply().find(u'\0'), std::u16string::npos);
-  EXPECT_EQ(RuntimeErrorOf([&] { channel.ReplyText(); }), 5);
-  EXPECT_EQ(channel.ReplyNumber(), 500);
+  Scripted::On("status movie volume", 0, "500", kScriptedFill);
+  EXPECT_EQ(channel_.QueryReply(u"status movie volume"), 0);
+  EXPECT_EQ(channel_.Reply().find(u'\0'), std::u16string::npos);
+  EXPECT_EQ(RuntimeErrorOf([&] { channel_.ReplyText(); }), 5);
+  EXPECT_EQ(channel_.ReplyNumber(), 500);
 }
 
 TEST_F(ChannelTest, FailedQueryReturnsCodeAndKeepsEarlierReply) {
   Scripted::Reply("status movie speed", "1000");
-  Scripted::On("status movie mode", 263, "", SCRIPTED_NOTHING);
-  channel.QueryReply(u"status movie speed");
-  EXPECT_EQ(channel.QueryReply(u"status movie mode"), 263);
-  EXPECT_EQ(channel.ReplyNumber(), 1000);
+  Scripted::On("status movie mode", 263, "", kScriptedNothing);
+  channel_.QueryReply(u"status movie speed");
+  EXPECT_EQ(channel_.QueryReply(u"status movie mode"), 263);
+  EXPECT_EQ(channel_.ReplyNumber(), 1000);
 }
 
 TEST_F(ChannelTest, SendPassesNoAreaAndQueryPassesCapacity128) {
   Scripted::On("play movie", 277);
-  EXPECT_EQ(channel.SendCommand(u"play movie"), 277);
-  channel.QueryReply(u"status movie mode");
+  EXPECT_EQ(channel_.SendCommand(u"play movie"), 277);
+  channel_.QueryReply(u"status movie mode");
   EXPECT_EQ(Scripted::Commands(), (std::vector<std::string>{"play movie", "status movie mode"}));
   EXPECT_EQ(Scripted::Capacities(), (std::vector<unsigned>{0, 128}));
 }
 
 TEST_F(ChannelTest, NonAsciiTextGoesOutAsUtf8AndComesBack) {
   Scripted::Reply("info movie product", "Caf\xC3\xA9 \xE2\x82\xAC");
-  channel.SendCommand(u"open \"/m/\u00e9t\u00e9 \u20ac.mp4\" type mpegvideo alias movie");
-  channel.QueryReply(u"info movie product");
+  channel_.SendCommand(u"open \"/m/\u00e9t\u00e9 \u20ac.mp4\" type mpegvideo alias movie");
+  channel_.QueryReply(u"info movie product");
   EXPECT_EQ(Scripted::Commands()[0],
             "open \"/m/\xC3\xA9t\xC3\xA9 \xE2\x82\xAC.mp4\" type mpegvideo alias movie");
-  EXPECT_EQ(channel.ReplyText(), u"Caf\u00e9 \u20ac");
-  EXPECT_EQ(channel.reply().size(), kReplyLength);
+  EXPECT_EQ(channel_.ReplyText(), u"Caf\u00e9 \u20ac");
+  EXPECT_EQ(channel_.Reply().size(), kReplyLength);
 }
 
 TEST_F(ChannelTest, CommandHoldingNulIsNotSent) {
   const std::u16string command(u"open \"a.mp4\0\" alias other\" type mpegvideo alias movie", 52);
-  EXPECT_EQ(channel.SendCommand(command), 304);
-  EXPECT_EQ(channel.QueryReply(command), 304);
+  EXPECT_EQ(channel_.SendCommand(command), 304);
+  EXPECT_EQ(channel_.QueryReply(command), 304);
   EXPECT_TRUE(Scripted::Commands().empty());
 }
 
 TEST_F(ChannelTest, MessageForCodeIsCutAtItsNul) {
-  scripted_set_message(263, "The device is not open.", SCRIPTED_WRITE);
-  EXPECT_EQ(channel.MessageFor(263), u"The device is not open.");
-  ASSERT_EQ(scripted_message_count(), 1u);
-  EXPECT_EQ(scripted_message_code(0), 263);
-  EXPECT_EQ(scripted_message_capacity(0), 255u);
+  ScriptedSetMessage(263, "The device is not open.", kScriptedWrite);
+  EXPECT_EQ(channel_.MessageFor(263), u"The device is not open.");
+  ASSERT_EQ(ScriptedMessageCount(), 1u);
+  EXPECT_EQ(ScriptedMessageCode(0), 263);
+  EXPECT_EQ(ScriptedMessageCapacity(0), 255u);
 }
 
 TEST_F(ChannelTest, MessageAreaLeftUnwrittenFailsWithError5) {
-  scripted_set_message(263, "", SCRIPTED_NOTHING);
-  EXPECT_EQ(RuntimeErrorOf([&] { channel.MessageFor(263); }), 5);
+  ScriptedSetMessage(263, "", kScriptedNothing);
+  EXPECT_EQ(RuntimeErrorOf([&] { channel_.MessageFor(263); }), 5);
 }
 
 TEST(TrimAtNullTest, CutsAtFirstNulOrFails) {
@@ -163,16 +163,16 @@ INSTANTIATE_TEST_SUITE_P(Replies, NumberOverflowTest,
 
 TEST(ServiceBindingTest, MissingLibraryFailsWithError48EveryTime) {
   ServiceBinding binding("libcinelark-no-such-service.so.1");
-  EXPECT_EQ(RuntimeErrorOf([&] { binding.sendString(); }), 48);
-  EXPECT_EQ(RuntimeErrorOf([&] { binding.getErrorString(); }), 48);
+  EXPECT_EQ(RuntimeErrorOf([&] { binding.SendStringEntry(); }), 48);
+  EXPECT_EQ(RuntimeErrorOf([&] { binding.GetErrorStringEntry(); }), 48);
   CommandChannel channel(binding);
   EXPECT_EQ(RuntimeErrorOf([&] { channel.SendCommand(u"close movie"); }), 48);
 }
 
 TEST(ServiceBindingTest, MissingEntryPointFailsWithError453) {
   ServiceBinding binding(CINELARK_BINARY_DIR "/lib/scripted-noentry/libcinelark-mci.so.1");
-  EXPECT_NE(binding.sendString(), nullptr);
-  EXPECT_EQ(RuntimeErrorOf([&] { binding.getErrorString(); }), 453);
+  EXPECT_NE(binding.SendStringEntry(), nullptr);
+  EXPECT_EQ(RuntimeErrorOf([&] { binding.GetErrorStringEntry(); }), 453);
   CommandChannel channel(binding);
   EXPECT_EQ(RuntimeErrorOf([&] { channel.MessageFor(263); }), 453);
 }

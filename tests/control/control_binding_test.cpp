@@ -52,7 +52,7 @@ std::string CallInCopy(const char* service, com::MemberId member) {
     auto control = com::CreateObject(kVideoPlayerProgId);
     if (control) {
       com::ExceptionInfo info;
-      const com::Result r = com::CallMethod(control.get(), member, {}, nullptr, &info);
+      const com::Result r = com::CallMethod(control.Get(), member, {}, nullptr, &info);
       outcome = std::to_string(com::ToCode(r)) + " " + std::to_string(info.number);
     }
   }

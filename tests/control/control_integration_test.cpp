@@ -43,15 +43,15 @@ class ServiceTest : public HostedControl {
       GTEST_SKIP() << "needs an X server (scripts/test-env.sh)";
     }
     HostedControl::SetUp();
-    window.resize(640, 480);
-    Widget()->setParent(&window);
+    window_.resize(640, 480);
+    Widget()->setParent(&window_);
     Widget()->move(0, 0);
     Widget()->resize(400, 300);
-    window.show();
+    window_.show();
     QCoreApplication::processEvents();
   }
   void TearDown() override {
-    if (control) CallLong(id::CloseMovie);
+    if (control_) CallLong(id::CloseMovie);
     HostedControl::TearDown();
   }
   void Open(const char* clip = "clip320.mp4") {
@@ -59,11 +59,11 @@ class ServiceTest : public HostedControl {
         CallLong(id::OpenMovieWindow, {Variant::FromString(Clip(clip)), Variant::FromBoolean(0)}),
         0)
         << A(CallString(id::CheckError));
-    log.events.clear();
+    log_.events.clear();
   }
   bool Playing() { return Call(id::IsMoviePlaying, {}) == Variant::FromBoolean(-1); }
 
-  QWidget window;
+  QWidget window_;
 };
 
 TEST_F(ServiceTest, OpenIntoTheSurfaceAndReadTheMedia) {
@@ -107,8 +107,8 @@ TEST_F(ServiceTest, PlayPauseResumeStopRaiseTheirEvents) {
   EXPECT_TRUE(Playing());
   EXPECT_EQ(CallLong(id::StopMovie), 0);
   EXPECT_EQ(CallString(id::GetStatus), u"Stopped");
-  EXPECT_EQ(log.events, (std::vector<com::MemberId>{event_id::Play, event_id::Pause,
-                                                    event_id::UnPause, event_id::StopPlay}));
+  EXPECT_EQ(log_.events, (std::vector<com::MemberId>{event_id::Play, event_id::Pause,
+                                                     event_id::UnPause, event_id::StopPlay}));
 }
 
 TEST_F(ServiceTest, PositionInEveryUnit) {
@@ -158,7 +158,7 @@ TEST_F(ServiceTest, RelativeMovesAndSteps) {
   EXPECT_LT(after, before - 1000);
   EXPECT_EQ(CallLong(id::RewindBySeconds, {Variant::FromLong(60)}), 282);  // before the start
   // The moves start playback without Play or UnPause; only the two pauses were told.
-  EXPECT_EQ(log.events, (std::vector<com::MemberId>{event_id::Pause, event_id::Pause}));
+  EXPECT_EQ(log_.events, (std::vector<com::MemberId>{event_id::Pause, event_id::Pause}));
 }
 
 TEST_F(ServiceTest, SpeedVolumeAndChannels) {
@@ -227,7 +227,7 @@ TEST_F(ServiceTest, ClosedDeviceAndBadFilesGiveCodesAndNoEvents) {
       CallLong(id::OpenMovieWindow, {Variant::FromString(Clip("clip320.mp4\" alias other \"")),
                                      Variant::FromBoolean(0)}),
       0);
-  EXPECT_TRUE(log.events.empty());
+  EXPECT_TRUE(log_.events.empty());
 }
 
 TEST_F(ServiceTest, OpenInAWindowOfItsOwn) {

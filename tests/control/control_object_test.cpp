@@ -46,8 +46,8 @@ TEST_F(ControlTest, CanUnloadOnlyWithoutLiveObjects) {
   auto can_unload = ControlExport<com::CanUnloadNowFunction>("DllCanUnloadNow");
   ASSERT_NE(can_unload, nullptr);
   EXPECT_EQ(can_unload(), com::ToCode(Result::kFalse));
-  (void)com::Unadvise(control.get(), __cVideoPlayer::kIid, cookie);
-  control.Reset();
+  (void)com::Unadvise(control_.Get(), __cVideoPlayer::kIid, cookie_);
+  control_.Reset();
   EXPECT_EQ(can_unload(), com::ToCode(Result::kOk));
 }
 
@@ -63,7 +63,7 @@ TEST_F(ControlTest, ClassObjectOnlyForItsOwnClass) {
   ASSERT_EQ(get(&kVideoPlayerClsid, &com::IClassFactory::kIid, &out), 0);
   auto factory = com::ComPtr<com::IClassFactory>::Adopt(static_cast<com::IClassFactory*>(out));
   void* object = nullptr;
-  EXPECT_EQ(factory->CreateInstance(control.get(), com::IDispatch::kIid, &object),
+  EXPECT_EQ(factory->CreateInstance(control_.Get(), com::IDispatch::kIid, &object),
             Result::kNoAggregation);
 }
 
@@ -104,7 +104,7 @@ class MemberNameTest : public ControlTest, public ::testing::WithParamInterface<
 TEST_P(MemberNameTest, NameGivesItsMemberId) {
   com::MemberId found = 0;
   const std::string name = GetParam().name;
-  ASSERT_EQ(com::GetMemberId(control.get(), U(name), &found), Result::kOk);
+  ASSERT_EQ(com::GetMemberId(control_.Get(), U(name), &found), Result::kOk);
   EXPECT_EQ(found, GetParam().id);
 }
 
@@ -134,22 +134,22 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ControlTest, UnknownNameAndIdAreErrors) {
   com::MemberId found = 0;
-  EXPECT_EQ(com::GetMemberId(control.get(), u"Explode", &found), Result::kUnknownName);
-  EXPECT_EQ(com::CallMethod(control.get(), 0x6003002E, {}), Result::kMemberNotFound);
-  EXPECT_EQ(com::CallMethod(control.get(), id::StepFrames, {}), Result::kBadParameterCount);
-  EXPECT_EQ(com::CallMethod(control.get(), id::StepFrames, {Variant::FromUtf8("x")}),
+  EXPECT_EQ(com::GetMemberId(control_.Get(), u"Explode", &found), Result::kUnknownName);
+  EXPECT_EQ(com::CallMethod(control_.Get(), 0x6003002E, {}), Result::kMemberNotFound);
+  EXPECT_EQ(com::CallMethod(control_.Get(), id::StepFrames, {}), Result::kBadParameterCount);
+  EXPECT_EQ(com::CallMethod(control_.Get(), id::StepFrames, {Variant::FromUtf8("x")}),
             Result::kTypeMismatch);
   EXPECT_TRUE(Scripted::Commands().empty());
 }
 
 TEST_F(ControlTest, TransportRaisesEventsThroughTheSink) {
-  scripted_on("pause movie", 263, "", SCRIPTED_WRITE, 1);
+  ScriptedOn("pause movie", 263, "", kScriptedWrite, 1);
   EXPECT_EQ(CallLong(id::PlayMovie), 0);
   EXPECT_EQ(CallLong(id::PauseMovie), 263);
   EXPECT_EQ(CallLong(id::ResumeMovie), 0);
   EXPECT_EQ(CallLong(id::StopMovie), 0);
   EXPECT_EQ(CallLong(id::PlayFullScreen), 0);
-  EXPECT_EQ(log.events,
+  EXPECT_EQ(log_.events,
             (std::vector<com::MemberId>{event_id::Play, event_id::UnPause, event_id::StopPlay}));
   EXPECT_EQ(Scripted::Commands(),
             (std::vector<std::string>{"play movie", "pause movie", "resume movie", "stop movie",
@@ -157,7 +157,7 @@ TEST_F(ControlTest, TransportRaisesEventsThroughTheSink) {
 }
 
 TEST_F(ControlTest, OpenMediaHandlerRenamesFilenameByReference) {
-  log.on_event = [](com::MemberId event, std::span<const Variant> args) {
+  log_.on_event = [](com::MemberId event, std::span<const Variant> args) {
     ASSERT_EQ(event, event_id::OpenMedia);
     ASSERT_EQ(args.size(), 1u);
     std::u16string* name = args[0].StringRefPointer();
@@ -168,9 +168,9 @@ TEST_F(ControlTest, OpenMediaHandlerRenamesFilenameByReference) {
   EXPECT_EQ(CallLong(id::OpenMovieWindow,
                      {Variant::FromString(u"/media/clip one.mp4"), Variant::FromBoolean(-1)}),
             0);
-  EXPECT_EQ(log.events, std::vector<com::MemberId>{event_id::OpenMedia});
+  EXPECT_EQ(log_.events, std::vector<com::MemberId>{event_id::OpenMedia});
   Variant name;
-  ASSERT_EQ(com::GetProperty(control.get(), id::Filename, &name), Result::kOk);
+  ASSERT_EQ(com::GetProperty(control_.Get(), id::Filename, &name), Result::kOk);
   EXPECT_EQ(name, Variant::FromString(u"renamed by the host"));
   EXPECT_EQ(Scripted::Commands().back(), "open \"/media/clip one.mp4\" type mpegvideo alias movie");
 }
@@ -189,9 +189,9 @@ TEST_F(ControlTest, OpenIntoSurfacePassesTheSurfaceWindowId) {
 }
 
 TEST_F(ControlTest, PropertiesReadAndWriteWithoutChecks) {
-  ASSERT_EQ(com::PutProperty(control.get(), id::Error, Variant::FromLong(-77)), Result::kOk);
+  ASSERT_EQ(com::PutProperty(control_.Get(), id::Error, Variant::FromLong(-77)), Result::kOk);
   EXPECT_EQ(ErrorProperty(), -77);
-  ASSERT_EQ(com::PutProperty(control.get(), id::Filename, Variant::FromString(u"x")), Result::kOk);
+  ASSERT_EQ(com::PutProperty(control_.Get(), id::Filename, Variant::FromString(u"x")), Result::kOk);
   EXPECT_EQ(CallLong(id::OpenMovie), 0);
   EXPECT_EQ(Scripted::Commands().back().substr(0, 34), "open \"x\" type mpegvideo alias movi");
 }
@@ -211,51 +211,51 @@ class RuntimeErrorTest : public ControlTest, public ::testing::WithParamInterfac
 
 TEST_P(RuntimeErrorTest, ComesBackAsExceptionWithItsNumber) {
   const ErrorCase& c = GetParam();
-  scripted_on(c.command, 282, c.reply, c.write, 0);
+  ScriptedOn(c.command, 282, c.reply, c.write, 0);
   Variant result;
-  ASSERT_EQ(control->Invoke(c.member, com::InvokeKind::kMethod, c.args, &result, &exception),
+  ASSERT_EQ(control_->Invoke(c.member, com::InvokeKind::kMethod, c.args, &result, &exception_),
             Result::kExceptionOccurred);
-  EXPECT_EQ(exception.number, c.number);
-  EXPECT_FALSE(exception.description.empty());
+  EXPECT_EQ(exception_.number, c.number);
+  EXPECT_FALSE(exception_.description.empty());
   EXPECT_TRUE(result.IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Numbers, RuntimeErrorTest,
     ::testing::Values(
-        ErrorCase{"TextWithoutNul", id::GetStatus, {}, "status movie mode", "x", SCRIPTED_FILL, 5},
+        ErrorCase{"TextWithoutNul", id::GetStatus, {}, "status movie mode", "x", kScriptedFill, 5},
         ErrorCase{"NumberOverflow",
                   id::GetVolume,
                   {},
                   "status movie volume",
                   "2147483648",
-                  SCRIPTED_WRITE,
+                  kScriptedWrite,
                   6},
         ErrorCase{"TargetOverflow",
                   id::SetPositionTo,
                   {Variant::FromLong(2147484)},
                   "*",
                   "",
-                  SCRIPTED_WRITE,
+                  kScriptedWrite,
                   6},
         ErrorCase{"TypeMismatch",
                   id::GetRightVolume,
                   {},
                   "status movie right volume",
                   "",
-                  SCRIPTED_WRITE,
+                  kScriptedWrite,
                   13}));
 
 TEST_F(ControlTest, ErrorPropertyHoldsTheQueryCodeAfterAFailure) {
-  scripted_on("status movie right volume", 282, "", SCRIPTED_WRITE, 1);
+  ScriptedOn("status movie right volume", 282, "", kScriptedWrite, 1);
   Call(id::GetRightVolume, {}, Result::kExceptionOccurred);
   EXPECT_EQ(ErrorProperty(), 282);
 }
 
 TEST_F(ControlTest, CheckErrorWithOmittedZeroAndGivenArgument) {
-  scripted_set_message(263, "not open", SCRIPTED_WRITE);
-  scripted_set_message(275, "no such file", SCRIPTED_WRITE);
-  ASSERT_EQ(com::PutProperty(control.get(), id::Error, Variant::FromLong(263)), Result::kOk);
+  ScriptedSetMessage(263, "not open", kScriptedWrite);
+  ScriptedSetMessage(275, "no such file", kScriptedWrite);
+  ASSERT_EQ(com::PutProperty(control_.Get(), id::Error, Variant::FromLong(263)), Result::kOk);
   EXPECT_EQ(CallString(id::CheckError), u"not open");
   EXPECT_EQ(CallString(id::CheckError, {Variant::Omitted()}), u"not open");
   std::int32_t code = 0;
@@ -268,8 +268,8 @@ TEST_F(ControlTest, CheckErrorWithOmittedZeroAndGivenArgument) {
 }
 
 TEST_F(ControlTest, ExtractorsWriteThroughByReferenceArguments) {
-  scripted_on("where movie source", 0, "0 0 352 288", SCRIPTED_WRITE, 1);
-  scripted_on("where movie destination max", 346, "", SCRIPTED_NOTHING, 1);
+  ScriptedOn("where movie source", 0, "0 0 352 288", kScriptedWrite, 1);
+  ScriptedOn("where movie destination max", 346, "", kScriptedNothing, 1);
   std::int32_t width = 1;
   std::int32_t height = 2;
   EXPECT_EQ(
@@ -291,7 +291,7 @@ TEST_F(ControlTest, ExtractorsWriteThroughByReferenceArguments) {
 }
 
 TEST_F(ControlTest, BooleansAndStringsComeBackTyped) {
-  scripted_on("status movie mode", 0, "paused", SCRIPTED_WRITE, 0);
+  ScriptedOn("status movie mode", 0, "paused", kScriptedWrite, 0);
   EXPECT_EQ(Call(id::IsMoviePaused, {}), Variant::FromBoolean(-1));
   EXPECT_EQ(Call(id::IsMoviePlaying, {}), Variant::FromBoolean(0));
   EXPECT_EQ(Call(id::GetStatus, {}), Variant::FromString(u"Paused"));
@@ -301,26 +301,26 @@ TEST_F(ControlTest, BooleansAndStringsComeBackTyped) {
 
 TEST_F(ControlTest, DestroyingTheControlSendsNothing) {
   CallLong(id::PlayMovie);
-  (void)com::Unadvise(control.get(), __cVideoPlayer::kIid, cookie);
-  control.Reset();
+  (void)com::Unadvise(control_.Get(), __cVideoPlayer::kIid, cookie_);
+  control_.Reset();
   EXPECT_EQ(Scripted::Commands(), std::vector<std::string>{"play movie"});
 }
 
 TEST_F(ControlTest, HandlerMayReleaseTheLastReferenceDuringAnEvent) {
-  auto* raw = control.get();
-  log.on_event = [this](com::MemberId, std::span<const Variant>) {
-    (void)com::Unadvise(control.get(), __cVideoPlayer::kIid, cookie);
-    control.Reset();
+  auto* raw = control_.Get();
+  log_.on_event = [this](com::MemberId, std::span<const Variant>) {
+    (void)com::Unadvise(control_.Get(), __cVideoPlayer::kIid, cookie_);
+    control_.Reset();
   };
   EXPECT_EQ(com::CallMethod(raw, id::PlayMovie, {}), Result::kOk);
-  EXPECT_FALSE(control);
-  EXPECT_EQ(log.events, std::vector<com::MemberId>{event_id::Play});
+  EXPECT_FALSE(control_);
+  EXPECT_EQ(log_.events, std::vector<com::MemberId>{event_id::Play});
 }
 
 TEST_F(ControlTest, TwoInstancesAddressTheSameAlias) {
   auto second = com::CreateObject(kVideoPlayerProgId);
   ASSERT_TRUE(second);
-  EXPECT_EQ(com::CallMethod(second.get(), id::CloseMovie, {}), Result::kOk);
+  EXPECT_EQ(com::CallMethod(second.Get(), id::CloseMovie, {}), Result::kOk);
   CallLong(id::CloseMovie);
   EXPECT_EQ(Scripted::Commands(), (std::vector<std::string>{"close movie", "close movie"}));
 }

@@ -110,23 +110,23 @@ TEST_F(ControlTest, WidgetDeletedByItsParentFirstLeavesTheObjectUsable) {
   }
   EXPECT_TRUE(widget.isNull());
   void* none = reinterpret_cast<void*>(1);
-  EXPECT_EQ(control.As<com::IWindowedControl>()->GetWidget(&none), Result::kFail);
+  EXPECT_EQ(control_.As<com::IWindowedControl>()->GetWidget(&none), Result::kFail);
   EXPECT_EQ(none, nullptr);
-  EXPECT_EQ(com::CallMethod(control.get(), member_id::OpenMovieWindow,
+  EXPECT_EQ(com::CallMethod(control_.Get(), member_id::OpenMovieWindow,
                             {Variant::FromString(u"a.mp4"), Variant::FromBoolean(0)}),
             Result::kOk);
   EXPECT_EQ(Scripted::Commands().back(),
             "open \"a.mp4\" type mpegvideo alias movie parent 0 style child ");
-  (void)com::Unadvise(control.get(), __cVideoPlayer::kIid, cookie);
-  control.Reset();  // must not touch the deleted widget
+  (void)com::Unadvise(control_.Get(), __cVideoPlayer::kIid, cookie_);
+  control_.Reset();  // must not touch the deleted widget
 }
 
 TEST_F(ControlTest, ReleasingTheObjectDeletesItsWidget) {
   QPointer<QWidget> widget = Widget();
   QWidget parent;
   widget->setParent(&parent);
-  (void)com::Unadvise(control.get(), __cVideoPlayer::kIid, cookie);
-  control.Reset();
+  (void)com::Unadvise(control_.Get(), __cVideoPlayer::kIid, cookie_);
+  control_.Reset();
   EXPECT_TRUE(widget.isNull());
   EXPECT_TRUE(parent.findChildren<QWidget*>().isEmpty());
 }

@@ -10,10 +10,10 @@ namespace {
 TEST_P(MemberCommandTest, SendsRecordsAndReturns) {
   const MemberCase& c = GetParam();
   Script(c.script);
-  EXPECT_EQ(c.call(members), c.result);
+  EXPECT_EQ(c.call(members_), c.result);
   EXPECT_EQ(Scripted::Commands(), c.commands);
-  EXPECT_EQ(members.Error(), c.error);
-  EXPECT_EQ(site.events, c.events);
+  EXPECT_EQ(members_.Error(), c.error);
+  EXPECT_EQ(site_.events, c.events);
 }
 
 // Members that send one command and return its code, leaving Error alone.

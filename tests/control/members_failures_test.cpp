@@ -27,10 +27,10 @@ class MemberFailureTest : public MembersTest, public ::testing::WithParamInterfa
 TEST_P(MemberFailureTest, FailsAfterRecording) {
   const FailureCase& c = GetParam();
   Script(c.script);
-  EXPECT_EQ(RuntimeErrorOf([&] { c.call(members); }), c.number);
+  EXPECT_EQ(RuntimeErrorOf([&] { c.call(members_); }), c.number);
   EXPECT_EQ(Scripted::Commands(), c.commands);
-  EXPECT_EQ(members.Error(), c.error);
-  EXPECT_TRUE(site.events.empty());
+  EXPECT_EQ(members_.Error(), c.error);
+  EXPECT_TRUE(site_.events.empty());
 }
 
 constexpr const char* kHuge = "2147483648";
@@ -39,37 +39,37 @@ INSTANTIATE_TEST_SUITE_P(
     RuntimeErrors, MemberFailureTest,
     ::testing::Values(FailureCase{"GetStatusNoNul",
                                   [](M& m) { m.GetStatus(); },
-                                  {{kMode, 0, "paused", SCRIPTED_FILL}},
+                                  {{kMode, 0, "paused", kScriptedFill}},
                                   {kMode},
                                   0,
                                   5},
                       FailureCase{"IsMoviePausedNoNul",
                                   [](M& m) { m.IsMoviePaused(); },
-                                  {{kMode, 263, "paused", SCRIPTED_FILL}},
+                                  {{kMode, 263, "paused", kScriptedFill}},
                                   {kMode},
                                   263,
                                   5},
                       FailureCase{"CheckDeviceReadyNoNul",
                                   [](M& m) { m.CheckDeviceReady(); },
-                                  {{"status movie ready", 0, "x", SCRIPTED_FILL}},
+                                  {{"status movie ready", 0, "x", kScriptedFill}},
                                   {"status movie ready"},
                                   0,
                                   5},
                       FailureCase{"GetTimeFormatNoNul",
                                   [](M& m) { m.GetTimeFormat(); },
-                                  {{"status movie time format", 0, "x", SCRIPTED_FILL}},
+                                  {{"status movie time format", 0, "x", kScriptedFill}},
                                   {"status movie time format"},
                                   0,
                                   5},
                       FailureCase{"GetDeviceNameNoNul",
                                   [](M& m) { m.GetDeviceName(); },
-                                  {{"info movie product", 0, "x", SCRIPTED_FILL}},
+                                  {{"info movie product", 0, "x", kScriptedFill}},
                                   {"info movie product"},
                                   0,
                                   5},
                       FailureCase{"GetCurrentSizeNoNul",
                                   [](M& m) { m.GetCurrentSize(); },
-                                  {{"where movie destination max", 0, "x", SCRIPTED_FILL}},
+                                  {{"where movie destination max", 0, "x", kScriptedFill}},
                                   {"where movie destination max"},
                                   0,
                                   5},
@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   6},
                       FailureCase{"GetRightVolumeNoNul",
                                   [](M& m) { m.GetRightVolume(); },
-                                  {{"status movie right volume", 0, "5", SCRIPTED_FILL}},
+                                  {{"status movie right volume", 0, "5", kScriptedFill}},
                                   {"status movie right volume"},
                                   0,
                                   5},
@@ -154,30 +154,30 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MembersTest, BitsPerPixelAfterFailedVolumeKeepsTheVolumeCode) {
   Script(
-      {{"status movie volume", 263, "", SCRIPTED_NOTHING}, {"status movie bitsperpel", 0, "24"}});
-  members.GetVolume();
-  EXPECT_EQ(members.GetBitsPerPixel(), 24);
-  EXPECT_EQ(members.Error(), 263);
+      {{"status movie volume", 263, "", kScriptedNothing}, {"status movie bitsperpel", 0, "24"}});
+  members_.GetVolume();
+  EXPECT_EQ(members_.GetBitsPerPixel(), 24);
+  EXPECT_EQ(members_.Error(), 263);
 }
 
 TEST_F(MembersTest, FailedQueryAnswersFromTheEarlierReply) {
   Script(
-      {{"status movie volume", 0, "750"}, {"status movie left volume", 263, "", SCRIPTED_NOTHING}});
-  members.GetVolume();
-  EXPECT_EQ(members.GetLeftVolume(), 750);
-  EXPECT_EQ(members.Error(), 263);
+      {{"status movie volume", 0, "750"}, {"status movie left volume", 263, "", kScriptedNothing}});
+  members_.GetVolume();
+  EXPECT_EQ(members_.GetLeftVolume(), 750);
+  EXPECT_EQ(members_.Error(), 263);
 }
 
 TEST_F(MembersTest, TextQueryReturnsOnlyTheNewestReply) {
   Script({{"info movie version", 0, "Cinelark 0.1.0 with GStreamer 1.22.0"},
           {"info movie product", 0, "Cinelark"},
           {"status movie ready", 0, "true"}});
-  members.GetDeviceVersion();
-  EXPECT_EQ(members.GetDeviceName(), u"Cinelark");
-  EXPECT_EQ(members.CheckDeviceReady(), u"true");
-  EXPECT_EQ(members.Reply().substr(0, 10), std::u16string(u"true\0ark\0"
-                                                          u"0",
-                                                          10));
+  members_.GetDeviceVersion();
+  EXPECT_EQ(members_.GetDeviceName(), u"Cinelark");
+  EXPECT_EQ(members_.CheckDeviceReady(), u"true");
+  EXPECT_EQ(members_.Reply().substr(0, 10), std::u16string(u"true\0ark\0"
+                                                           u"0",
+                                                           10));
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ inline int RuntimeErrorOf(const std::function<void()>& call) {
   try {
     call();
   } catch (const RuntimeError& e) {
-    return e.code();
+    return e.Code();
   }
   return 0;
 }
@@ -39,7 +39,7 @@ class RecordingSite final : public VideoPlayerMembers::Site {
 
 // A scripted answer: the command, its code and the reply written for it.
 struct Rule {
-  Rule(const char* c, int k = 0, std::string r = "", int w = SCRIPTED_WRITE)
+  Rule(const char* c, int k = 0, std::string r = "", int w = kScriptedWrite)
       : command(c), code(k), reply(std::move(r)), write(w) {}
   std::string command;
   int code;
@@ -54,13 +54,13 @@ class MembersTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Scripted::Reset();
-    members.SetError(kUntouched);
+    members_.SetError(kUntouched);
   }
   static void Script(const std::vector<Rule>& rules) {
     for (const Rule& r : rules) Scripted::On(r.command, r.code, r.reply, r.write, 1);
   }
-  RecordingSite site;
-  VideoPlayerMembers members{ServiceBinding::Default(), site};
+  RecordingSite site_;
+  VideoPlayerMembers members_{ServiceBinding::Default(), site_};
 };
 
 }  // namespace cinelark::testing

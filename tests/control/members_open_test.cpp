@@ -23,12 +23,12 @@ class OpenMovieWindowTest : public MembersTest, public ::testing::WithParamInter
 
 TEST_P(OpenMovieWindowTest, ClosesThenOpensAndRaisesOpenMedia) {
   const OpenCase& c = GetParam();
-  site.handle = c.handle;
-  EXPECT_EQ(members.OpenMovieWindow(c.file, c.new_window), 0);
+  site_.handle = c.handle;
+  EXPECT_EQ(members_.OpenMovieWindow(c.file, c.new_window), 0);
   EXPECT_EQ(Scripted::Commands(), (std::vector<std::string>{kClose, c.open_command}));
-  EXPECT_EQ(members.Filename(), u"\"" + c.file + u"\"");
-  EXPECT_EQ(site.events, std::vector<std::int32_t>{event_id::OpenMedia});
-  EXPECT_EQ(members.Error(), kUntouched);
+  EXPECT_EQ(members_.Filename(), u"\"" + c.file + u"\"");
+  EXPECT_EQ(site_.events, std::vector<std::int32_t>{event_id::OpenMedia});
+  EXPECT_EQ(members_.Error(), kUntouched);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -44,69 +44,69 @@ INSTANTIATE_TEST_SUITE_P(
                  "open \"\"x.mp4\"\" type mpegvideo alias movie parent 7 style child "}));
 
 TEST_F(MembersTest, OpenMovieWindowWithEmptyNameDoesNothing) {
-  members.SetFilename(u"kept");
+  members_.SetFilename(u"kept");
   for (const std::int16_t new_window : {std::int16_t{0}, std::int16_t{-1}}) {
-    EXPECT_EQ(members.OpenMovieWindow(u"", new_window), -1);
+    EXPECT_EQ(members_.OpenMovieWindow(u"", new_window), -1);
   }
   EXPECT_TRUE(Scripted::Commands().empty());
-  EXPECT_TRUE(site.events.empty());
-  EXPECT_EQ(members.Filename(), u"kept");
+  EXPECT_TRUE(site_.events.empty());
+  EXPECT_EQ(members_.Filename(), u"kept");
 }
 
 TEST_F(MembersTest, OpenMovieWindowTwiceSendsTheSameCommand) {
-  members.OpenMovieWindow(u"a.mp4", 0);
-  members.OpenMovieWindow(u"a.mp4", 0);
+  members_.OpenMovieWindow(u"a.mp4", 0);
+  members_.OpenMovieWindow(u"a.mp4", 0);
   const auto commands = Scripted::Commands();
   ASSERT_EQ(commands.size(), 4u);
   EXPECT_EQ(commands[1], commands[3]);
-  EXPECT_EQ(members.Filename(), u"\"a.mp4\"");
+  EXPECT_EQ(members_.Filename(), u"\"a.mp4\"");
 }
 
 TEST_F(MembersTest, FailedOpenReturnsCodeAndRaisesNothing) {
   Scripted::On(kClose, 263);
   Scripted::On("open \"gone.mp4\" type mpegvideo alias movie", 275);
-  EXPECT_EQ(members.OpenMovieWindow(u"gone.mp4", -1), 275);
-  EXPECT_TRUE(site.events.empty());
-  EXPECT_EQ(members.Filename(), u"\"gone.mp4\"");
+  EXPECT_EQ(members_.OpenMovieWindow(u"gone.mp4", -1), 275);
+  EXPECT_TRUE(site_.events.empty());
+  EXPECT_EQ(members_.Filename(), u"\"gone.mp4\"");
 }
 
 TEST_F(MembersTest, OpenMovieAddsAPairOfQuotesEachCall) {
-  site.handle = 99;
-  members.SetFilename(u"clip.mp4");
-  members.OpenMovie();
-  members.OpenMovie();
+  site_.handle = 99;
+  members_.SetFilename(u"clip.mp4");
+  members_.OpenMovie();
+  members_.OpenMovie();
   EXPECT_EQ(Scripted::Commands(),
             (std::vector<std::string>{
                 kClose, "open \"clip.mp4\" type mpegvideo alias movie handle 99", kClose,
                 "open \"\"clip.mp4\"\" type mpegvideo alias movie handle 99"}));
-  EXPECT_EQ(site.events, (std::vector<std::int32_t>{event_id::OpenMedia, event_id::OpenMedia}));
+  EXPECT_EQ(site_.events, (std::vector<std::int32_t>{event_id::OpenMedia, event_id::OpenMedia}));
 }
 
 TEST_F(MembersTest, OpenMovieWithEmptyFilenameSendsEmptyQuotes) {
-  site.handle = 5;
-  members.OpenMovie();
+  site_.handle = 5;
+  members_.OpenMovie();
   EXPECT_EQ(Scripted::Commands().back(), "open \"\" type mpegvideo alias movie handle 5");
 }
 
 TEST_F(MembersTest, OpenMediaHandlerChangesFilenameByReference) {
-  site.handler = [](std::int32_t id, std::u16string* text) {
+  site_.handler = [](std::int32_t id, std::u16string* text) {
     ASSERT_EQ(id, event_id::OpenMedia);
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(*text, u"\"a.mp4\"");
     *text = u"renamed";
   };
-  EXPECT_EQ(members.OpenMovieWindow(u"a.mp4", 0), 0);
-  EXPECT_EQ(members.Filename(), u"renamed");
+  EXPECT_EQ(members_.OpenMovieWindow(u"a.mp4", 0), 0);
+  EXPECT_EQ(members_.Filename(), u"renamed");
   EXPECT_EQ(Scripted::Commands().size(), 2u);
 }
 
 TEST_F(MembersTest, CloseMovieReturnsTheServiceCodeAndChangesNothing) {
-  members.SetFilename(u"\"a\"");
+  members_.SetFilename(u"\"a\"");
   Scripted::On(kClose, 263);
-  EXPECT_EQ(members.CloseMovie(), 263);
-  EXPECT_EQ(members.Filename(), u"\"a\"");
-  EXPECT_EQ(members.Error(), kUntouched);
-  EXPECT_TRUE(site.events.empty());
+  EXPECT_EQ(members_.CloseMovie(), 263);
+  EXPECT_EQ(members_.Filename(), u"\"a\"");
+  EXPECT_EQ(members_.Error(), kUntouched);
+  EXPECT_TRUE(site_.events.empty());
 }
 
 struct CheckErrorCase {
@@ -122,15 +122,15 @@ class CheckErrorTest : public MembersTest, public ::testing::WithParamInterface<
 
 TEST_P(CheckErrorTest, AsksForTheChosenCode) {
   const CheckErrorCase& c = GetParam();
-  scripted_set_message(c.asked, "the message", SCRIPTED_WRITE);
-  members.SetError(c.error);
+  ScriptedSetMessage(c.asked, "the message", kScriptedWrite);
+  members_.SetError(c.error);
   std::int32_t argument = c.argument;
-  EXPECT_EQ(members.CheckError(c.omitted ? nullptr : &argument), u"the message");
-  ASSERT_EQ(scripted_message_count(), 1u);
-  EXPECT_EQ(scripted_message_code(0), c.asked);
-  EXPECT_EQ(scripted_message_capacity(0), 255u);
+  EXPECT_EQ(members_.CheckError(c.omitted ? nullptr : &argument), u"the message");
+  ASSERT_EQ(ScriptedMessageCount(), 1u);
+  EXPECT_EQ(ScriptedMessageCode(0), c.asked);
+  EXPECT_EQ(ScriptedMessageCapacity(0), 255u);
   EXPECT_EQ(argument, c.argument);
-  EXPECT_EQ(members.Error(), c.error);
+  EXPECT_EQ(members_.Error(), c.error);
   EXPECT_TRUE(Scripted::Commands().empty());
 }
 
@@ -142,9 +142,9 @@ INSTANTIATE_TEST_SUITE_P(Codes, CheckErrorTest,
                                                           296}));
 
 TEST_F(MembersTest, CheckErrorFailsWhenTheServiceWritesNothing) {
-  scripted_set_message(263, "", SCRIPTED_NOTHING);
-  members.SetError(263);
-  EXPECT_EQ(RuntimeErrorOf([&] { members.CheckError(nullptr); }), 5);
+  ScriptedSetMessage(263, "", kScriptedNothing);
+  members_.SetError(263);
+  EXPECT_EQ(RuntimeErrorOf([&] { members_.CheckError(nullptr); }), 5);
 }
 
 struct SizeCase {
@@ -171,36 +171,37 @@ class ExtractSizeTest : public MembersTest, public ::testing::WithParamInterface
     EXPECT_EQ(call(&width, &height), 0);
     EXPECT_EQ(width, c.width);
     EXPECT_EQ(height, c.height);
-    EXPECT_EQ(members.Error(), c.code);
+    EXPECT_EQ(members_.Error(), c.code);
     EXPECT_EQ(Scripted::Commands(), std::vector<std::string>{command});
   }
 };
 
 TEST_P(ExtractSizeTest, Current) {
   Check("where movie destination max", [this](std::int32_t* w, std::int32_t* h) {
-    return members.ExtractCurrentMovieSize(123, 456, w, h);
+    return members_.ExtractCurrentMovieSize(123, 456, w, h);
   });
 }
 
 TEST_P(ExtractSizeTest, Default) {
-  Check("where movie source",
-        [this](std::int32_t* w, std::int32_t* h) { return members.ExtractDefaultMovieSize(w, h); });
+  Check("where movie source", [this](std::int32_t* w, std::int32_t* h) {
+    return members_.ExtractDefaultMovieSize(w, h);
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, ExtractSizeTest,
     ::testing::Values(
-        SizeCase{"FourNumbers", "0 0 352 288", SCRIPTED_WRITE, 0, 352, 288},
-        SizeCase{"FailedQueryStillSplit", "0 0 352 288", SCRIPTED_WRITE, 346, 352, 288},
-        SizeCase{"Empty", "", SCRIPTED_WRITE, 0, 0, kCallerHeight},
-        SizeCase{"Unwritten", "", SCRIPTED_NOTHING, 346, 0, kCallerHeight},
-        SizeCase{"OneBlank", "352 288", SCRIPTED_WRITE, 0, 352, 288},
-        SizeCase{"TwoBlanks", "0 0 352", SCRIPTED_WRITE, 0, 0, kCallerHeight},
-        SizeCase{"NoNul", "0 0 352 288", SCRIPTED_FILL, 0, 0, kCallerHeight},
-        SizeCase{"WidthOverflows", "0 0 99999999999 288", SCRIPTED_WRITE, 0, kCallerWidth, 288},
-        SizeCase{"HeightOverflows", "0 0 352 99999999999", SCRIPTED_WRITE, 0, 352, kCallerHeight},
-        SizeCase{"MoreWords", "0 0 352 288 9", SCRIPTED_WRITE, 0, 352, 2889},
-        SizeCase{"Decimals", "0 0 352.5 287.5", SCRIPTED_WRITE, 0, 352, 288}));
+        SizeCase{"FourNumbers", "0 0 352 288", kScriptedWrite, 0, 352, 288},
+        SizeCase{"FailedQueryStillSplit", "0 0 352 288", kScriptedWrite, 346, 352, 288},
+        SizeCase{"Empty", "", kScriptedWrite, 0, 0, kCallerHeight},
+        SizeCase{"Unwritten", "", kScriptedNothing, 346, 0, kCallerHeight},
+        SizeCase{"OneBlank", "352 288", kScriptedWrite, 0, 352, 288},
+        SizeCase{"TwoBlanks", "0 0 352", kScriptedWrite, 0, 0, kCallerHeight},
+        SizeCase{"NoNul", "0 0 352 288", kScriptedFill, 0, 0, kCallerHeight},
+        SizeCase{"WidthOverflows", "0 0 99999999999 288", kScriptedWrite, 0, kCallerWidth, 288},
+        SizeCase{"HeightOverflows", "0 0 352 99999999999", kScriptedWrite, 0, 352, kCallerHeight},
+        SizeCase{"MoreWords", "0 0 352 288 9", kScriptedWrite, 0, 352, 2889},
+        SizeCase{"Decimals", "0 0 352.5 287.5", kScriptedWrite, 0, 352, 288}));
 
 }  // namespace
 }  // namespace cinelark::testing

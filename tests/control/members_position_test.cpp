@@ -17,7 +17,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  "125"},
                       MemberCase{"GetPositionInFrames",
                                  Returns([](M& m) { return m.GetPositionInFrames(); }),
-                                 {{kPos, 263, "", SCRIPTED_NOTHING}},
+                                 {{kPos, 263, "", kScriptedNothing}},
                                  {kFramesWait, kPos},
                                  263,
                                  "0"},
@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  "277"},
                       MemberCase{"ForwardByMS",
                                  Returns([](M& m) { return m.ForwardByMS(250); }),
-                                 {{kPosWait, 263, "", SCRIPTED_NOTHING}},
+                                 {{kPosWait, 263, "", kScriptedNothing}},
                                  {kMs, kMs, kPosWait, "play movie from 250"},
                                  263,
                                  "0"},
@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  "0"},
                       MemberCase{"SetPositionToLastSecond",
                                  Returns([](M& m) { return m.SetPositionTo(2147483); }),
-                                 {{kMode, 263, "", SCRIPTED_NOTHING}, {kMode, 0, "stopped"}},
+                                 {{kMode, 263, "", kScriptedNothing}, {kMode, 0, "stopped"}},
                                  {kMode, kMode, "seek movie to 2147483000"},
                                  0,
                                  "0"},
@@ -151,14 +151,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MembersTest, RewindByMinimumLongAtNegativePositionFits) {
   Script({{kPosWait, 0, "-1"}});
-  members.RewindByMS(-2147483647 - 1);
+  members_.RewindByMS(-2147483647 - 1);
   EXPECT_EQ(Scripted::Commands().back(), "play movie from 2147483647");
 }
 
 TEST_F(MembersTest, MoveOnPausedMovieRaisesNoEvent) {
   Script({{kPosWait, 0, "2000"}});
-  EXPECT_EQ(members.ForwardByMS(1000), 0);
-  EXPECT_TRUE(site.events.empty());
+  EXPECT_EQ(members_.ForwardByMS(1000), 0);
+  EXPECT_TRUE(site_.events.empty());
 }
 
 }  // namespace

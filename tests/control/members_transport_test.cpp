@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  "Playing"},
                       MemberCase{"GetStatusFailed",
                                  Returns([](M& m) { return m.GetStatus(); }),
-                                 {{kMode, 263, "", SCRIPTED_NOTHING}},
+                                 {{kMode, 263, "", kScriptedNothing}},
                                  {kMode},
                                  263,
                                  ""},
@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  "0"},
                       MemberCase{"IsMoviePlayingRawArea",
                                  Returns([](M& m) { return m.IsMoviePlaying(); }),
-                                 {{kMode, 0, "playing", SCRIPTED_FILL}},
+                                 {{kMode, 0, "playing", kScriptedFill}},
                                  {kMode},
                                  0,
                                  "-1"},
@@ -143,11 +143,11 @@ INSTANTIATE_TEST_SUITE_P(
                                  "true"}));
 
 TEST_F(MembersTest, EventHandlerMayCallFurtherMembers) {
-  site.handler = [this](std::int32_t id, std::u16string*) {
-    if (id == event_id::Play) members.GetStatus();
+  site_.handler = [this](std::int32_t id, std::u16string*) {
+    if (id == event_id::Play) members_.GetStatus();
   };
   Script({{kMode, 0, "playing"}});
-  EXPECT_EQ(members.RestartMovie(), 0);
+  EXPECT_EQ(members_.RestartMovie(), 0);
   EXPECT_EQ(Scripted::Commands(),
             (std::vector<std::string>{"seek movie to start", "play movie", kMode}));
 }

@@ -10,24 +10,24 @@
 namespace cinelark::testing {
 
 struct Scripted {
-  static void Reset() { scripted_reset(); }
+  static void Reset() { ScriptedReset(); }
   // `command` answered `times` times (0: always) with `code` and `reply`.
   static void On(const std::string& command, int code, const std::string& reply = "",
-                 int write = SCRIPTED_WRITE, int times = 1) {
-    scripted_on(command.c_str(), code, reply.c_str(), write, times);
+                 int write = kScriptedWrite, int times = 1) {
+    ScriptedOn(command.c_str(), code, reply.c_str(), write, times);
   }
   static void Reply(const std::string& command, const std::string& reply, int times = 1) {
-    On(command, 0, reply, SCRIPTED_WRITE, times);
+    On(command, 0, reply, kScriptedWrite, times);
   }
   static std::vector<std::string> Commands() {
     std::vector<std::string> out;
-    for (size_t i = 0; i < scripted_command_count(); ++i) out.emplace_back(scripted_command(i));
+    for (size_t i = 0; i < ScriptedCommandCount(); ++i) out.emplace_back(ScriptedCommand(i));
     return out;
   }
   static std::vector<unsigned> Capacities() {
     std::vector<unsigned> out;
-    for (size_t i = 0; i < scripted_command_count(); ++i) {
-      out.push_back(scripted_command_capacity(i));
+    for (size_t i = 0; i < ScriptedCommandCount(); ++i) {
+      out.push_back(ScriptedCommandCapacity(i));
     }
     return out;
   }

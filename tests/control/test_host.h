@@ -52,7 +52,7 @@ class HostEnvironment : public ::testing::Environment {
     std::error_code ignored;
     std::filesystem::remove_all(data_home_, ignored);
   }
-  const std::filesystem::path& data_home() const { return data_home_; }
+  const std::filesystem::path& DataHome() const { return data_home_; }
 
  private:
   QApplication* app_ = nullptr;
@@ -86,24 +86,24 @@ class HostedControl : public ::testing::Test {
     ASSERT_EQ(register_server(), 0);
     BeforeCreate();
     com::Result created = com::Result::kFail;
-    control = com::CreateObject(kVideoPlayerProgId, &created);
+    control_ = com::CreateObject(kVideoPlayerProgId, &created);
     ASSERT_EQ(created, com::Result::kOk) << com::LastErrorText();
-    ASSERT_TRUE(control);
-    ASSERT_EQ(com::Advise(control.get(), __cVideoPlayer::kIid, MakeSink(&log).get(), &cookie),
+    ASSERT_TRUE(control_);
+    ASSERT_EQ(com::Advise(control_.Get(), __cVideoPlayer::kIid, MakeSink(&log_).Get(), &cookie_),
               com::Result::kOk);
   }
   void TearDown() override {
-    if (control) (void)com::Unadvise(control.get(), __cVideoPlayer::kIid, cookie);
+    if (control_) (void)com::Unadvise(control_.Get(), __cVideoPlayer::kIid, cookie_);
   }
 
   // Calls member `id` as a method; fails the test on a result other than `expected`.
   com::Variant Call(com::MemberId id, std::initializer_list<com::Variant> args,
                     com::Result expected = com::Result::kOk) {
     com::Variant result;
-    exception = {};
-    EXPECT_EQ(com::CallMethod(control.get(), id, args, &result, &exception), expected)
-        << "member 0x" << std::hex << id << std::dec << ": error " << exception.number << " "
-        << A(exception.description);
+    exception_ = {};
+    EXPECT_EQ(com::CallMethod(control_.Get(), id, args, &result, &exception_), expected)
+        << "member 0x" << std::hex << id << std::dec << ": error " << exception_.number << " "
+        << A(exception_.description);
     return result;
   }
   std::int32_t CallLong(com::MemberId id, std::initializer_list<com::Variant> args = {}) {
@@ -118,13 +118,13 @@ class HostedControl : public ::testing::Test {
   }
   std::int32_t ErrorProperty() {
     com::Variant value;
-    EXPECT_EQ(com::GetProperty(control.get(), member_id::Error, &value), com::Result::kOk);
+    EXPECT_EQ(com::GetProperty(control_.Get(), member_id::Error, &value), com::Result::kOk);
     std::int32_t code = 0;
     EXPECT_EQ(value.ToLong(&code), com::Result::kOk);
     return code;
   }
   QWidget* Widget() {
-    auto windowed = control.As<com::IWindowedControl>();
+    auto windowed = control_.As<com::IWindowedControl>();
     void* widget = nullptr;
     EXPECT_TRUE(windowed);
     if (windowed) {
@@ -133,17 +133,17 @@ class HostedControl : public ::testing::Test {
     return static_cast<QWidget*>(widget);
   }
 
-  com::ComPtr<com::IDispatch> control;
-  EventLog log;
-  com::Cookie cookie = 0;
-  com::ExceptionInfo exception;
+  com::ComPtr<com::IDispatch> control_;
+  EventLog log_;
+  com::Cookie cookie_ = 0;
+  com::ExceptionInfo exception_;
 };
 
 // The hosted control on the scripted service, which starts every test empty.
 #ifdef CINELARK_SCRIPTED_HOST
 class ControlTest : public HostedControl {
  protected:
-  void BeforeCreate() override { scripted_reset(); }
+  void BeforeCreate() override { ScriptedReset(); }
 };
 #endif
 

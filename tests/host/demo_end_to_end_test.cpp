@@ -25,7 +25,7 @@ namespace {
 
 // Share of the pixels in `image` that are clearly coloured (the test pattern's bars),
 // as opposed to the black of an empty surface or grey.
-double colouredShare(const QImage& image) {
+double ColouredShare(const QImage& image) {
   qint64 coloured = 0;
   for (int y = 0; y < image.height(); ++y) {
     for (int x = 0; x < image.width(); ++x) {
@@ -46,13 +46,13 @@ class DemoEndToEndTest : public QObject {
 
  private slots:
   void initTestCase();
-  void playPauseStop();
-  void closingWhilePlaying();
+  void PlayPauseStop();
+  void ClosingWhilePlaying();
 
  private:
   // What the X server shows inside the player control.
-  QImage playerPixels() const;
-  QString log() const { return control<QPlainTextEdit>(form_.get(), "txtStatus")->toPlainText(); }
+  QImage PlayerPixels() const;
+  QString Log() const { return Control<QPlainTextEdit>(form_.get(), "txtStatus")->toPlainText(); }
 
   std::unique_ptr<RegisteredControl> registered_;
   std::unique_ptr<FrmMain> form_;
@@ -65,51 +65,51 @@ void DemoEndToEndTest::initTestCase() {
   }
   registered_ = std::make_unique<RegisteredControl>(QStringLiteral(CINELARK_REGSVR),
                                                     QStringLiteral(CINELARK_CONTROL_LIBRARY));
-  QVERIFY2(registered_->ok(), registered_->output().constData());
+  QVERIFY2(registered_->Ok(), registered_->Output().constData());
 }
 
-QImage DemoEndToEndTest::playerPixels() const {
-  QWidget* video = player_->widget();
+QImage DemoEndToEndTest::PlayerPixels() const {
+  QWidget* video = player_->Widget();
   const QPoint at = video->mapTo(form_.get(), QPoint(0, 0));
   return form_->screen()
       ->grabWindow(form_->winId(), at.x(), at.y(), video->width(), video->height())
       .toImage();
 }
 
-void DemoEndToEndTest::playPauseStop() {
+void DemoEndToEndTest::PlayPauseStop() {
   const QString clip = qEnvironmentVariable("CINELARK_TEST_MEDIA") + "/clip320.mp4";
   QVERIFY(QFile::exists(clip));
-  std::unique_ptr<Player> player = Player::create(QStringLiteral("Cinelark.cVideoPlayer"));
+  std::unique_ptr<Player> player = Player::Create(QStringLiteral("Cinelark.cVideoPlayer"));
   player_ = player.get();
   ModalWatcher modal;
-  modal.chooseFile(clip);
+  modal.ChooseFile(clip);
   form_ = std::make_unique<FrmMain>(std::move(player));
   form_->show();
   QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
   QVERIFY2(modal.texts.isEmpty(), qPrintable(modal.texts.join("|")));
-  QTest::mouseClick(control<QPushButton>(form_.get(), "cmdPlay"), Qt::LeftButton);
+  QTest::mouseClick(Control<QPushButton>(form_.get(), "cmdPlay"), Qt::LeftButton);
   QVERIFY2(modal.texts.isEmpty(), qPrintable(modal.texts.join("|")));
-  QCOMPARE(control<QLabel>(form_.get(), "lblMovieFile")->text(), clip);
-  QCOMPARE(control<QLineEdit>(form_.get(), "lblTotal")->text(), QStringLiteral("0:00:05"));
-  QCOMPARE(control<QSlider>(form_.get(), "sldPosition")->maximum(), 5);
+  QCOMPARE(Control<QLabel>(form_.get(), "lblMovieFile")->text(), clip);
+  QCOMPARE(Control<QLineEdit>(form_.get(), "lblTotal")->text(), QStringLiteral("0:00:05"));
+  QCOMPARE(Control<QSlider>(form_.get(), "sldPosition")->maximum(), 5);
 
   // The video fills the player: the pattern's colours cover most of it.
-  QTRY_VERIFY_WITH_TIMEOUT(colouredShare(playerPixels()) > 0.3, 5000);
+  QTRY_VERIFY_WITH_TIMEOUT(ColouredShare(PlayerPixels()) > 0.3, 5000);
   // The timer moves the slider and the position box once a second.
-  QTRY_VERIFY_WITH_TIMEOUT(control<QSlider>(form_.get(), "sldPosition")->value() >= 1, 4000);
-  QVERIFY(control<QLineEdit>(form_.get(), "lblPos")->text() != QStringLiteral("0:00:00"));
+  QTRY_VERIFY_WITH_TIMEOUT(Control<QSlider>(form_.get(), "sldPosition")->value() >= 1, 4000);
+  QVERIFY(Control<QLineEdit>(form_.get(), "lblPos")->text() != QStringLiteral("0:00:00"));
   // CINELARK_SCREENSHOT=FILE keeps a picture of the playing window (for the README).
   if (const QString shot = qEnvironmentVariable("CINELARK_SCREENSHOT"); !shot.isEmpty()) {
     QVERIFY(form_->screen()->grabWindow(form_->winId()).save(shot));
   }
 
-  QTest::mouseClick(control<QPushButton>(form_.get(), "cmdPause"), Qt::LeftButton);
-  QCOMPARE(player_->callText(m::GetStatus), QStringLiteral("Paused"));
-  QTest::mouseClick(control<QPushButton>(form_.get(), "cmdStop"), Qt::LeftButton);
-  QVERIFY(!control<QTimer>(form_.get(), "Timer1")->isActive());
-  QCOMPARE(control<QSlider>(form_.get(), "sldPosition")->value(), 0);
+  QTest::mouseClick(Control<QPushButton>(form_.get(), "cmdPause"), Qt::LeftButton);
+  QCOMPARE(player_->CallText(m::GetStatus), QStringLiteral("Paused"));
+  QTest::mouseClick(Control<QPushButton>(form_.get(), "cmdStop"), Qt::LeftButton);
+  QVERIFY(!Control<QTimer>(form_.get(), "Timer1")->isActive());
+  QCOMPARE(Control<QSlider>(form_.get(), "sldPosition")->value(), 0);
   QVERIFY(modal.texts.isEmpty());
-  QVERIFY(!player_->callBool(m::IsMoviePlaying));  // Stop closed the device
+  QVERIFY(!player_->CallBool(m::IsMoviePlaying));  // Stop closed the device
 
   const QString time = QStringLiteral("\\d{2}:\\d{2}:\\d{2}");
   const QRegularExpression lines(
@@ -118,28 +118,28 @@ void DemoEndToEndTest::playPauseStop() {
       "GetDeviceName:Cinelark Media Engine\nGetDeviceVersion:[^\n]+\nGetFormatLength:[^\n]+\n"
       "GetFramePerSecRate:25fps\nGetRate:1000\nGetVideoStatus:on\nGetAudioStatus:on\n\\*{29}\n" +
       time + ":Pause\n" + time + ":Stop Play\n$");
-  QVERIFY2(lines.match(log()).hasMatch(), qPrintable(log()));
+  QVERIFY2(lines.match(Log()).hasMatch(), qPrintable(Log()));
   form_.reset();
 }
 
 // Closing the window while the clip plays ends cleanly (the program ends there): the
 // video window inside the player goes with the player's surface, and the process lives on
 // without X errors while the device, which outlives the control, keeps running.
-void DemoEndToEndTest::closingWhilePlaying() {
+void DemoEndToEndTest::ClosingWhilePlaying() {
   const QString clip = qEnvironmentVariable("CINELARK_TEST_MEDIA") + "/clip320.mp4";
   ModalWatcher modal;
-  modal.chooseFile(clip);
-  form_ = std::make_unique<FrmMain>(Player::create(QStringLiteral("Cinelark.cVideoPlayer")));
+  modal.ChooseFile(clip);
+  form_ = std::make_unique<FrmMain>(Player::Create(QStringLiteral("Cinelark.cVideoPlayer")));
   form_->show();
   QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
-  QTest::mouseClick(control<QPushButton>(form_.get(), "cmdPlay"), Qt::LeftButton);
+  QTest::mouseClick(Control<QPushButton>(form_.get(), "cmdPlay"), Qt::LeftButton);
   QVERIFY2(modal.texts.isEmpty(), qPrintable(modal.texts.join("|")));
-  QVERIFY(control<QTimer>(form_.get(), "Timer1")->isActive());
+  QVERIFY(Control<QTimer>(form_.get(), "Timer1")->isActive());
   QTest::qWait(300);
   QVERIFY(form_->close());
   form_.reset();
   QTest::qWait(500);  // the pipeline would have drawn several frames by now
-  QVERIFY(Player::create(QStringLiteral("Cinelark.cVideoPlayer")) != nullptr);
+  QVERIFY(Player::Create(QStringLiteral("Cinelark.cVideoPlayer")) != nullptr);
 }
 
 CINELARK_HOST_TEST_MAIN(DemoEndToEndTest)

@@ -19,10 +19,10 @@ using namespace cinelark::host::test;
 
 namespace {
 
-QStringList recordedCommands() {
+QStringList RecordedCommands() {
   QStringList commands;
-  for (size_t i = 0; i < scripted_command_count(); ++i) {
-    commands.append(QString::fromUtf8(scripted_command(i)));
+  for (size_t i = 0; i < ScriptedCommandCount(); ++i) {
+    commands.append(QString::fromUtf8(ScriptedCommand(i)));
   }
   return commands;
 }
@@ -36,15 +36,15 @@ class DemoScriptedTest : public QObject {
   void initTestCase();
   void init();
   void cleanup();
-  void playSendsOpenAndPlay();
-  void failures_data();
-  void failures();
+  void PlaySendsOpenAndPlay();
+  void Failures_data();
+  void Failures();
 
  private:
-  void clickPlay() {
-    QTest::mouseClick(control<QPushButton>(form_.get(), "cmdPlay"), Qt::LeftButton);
+  void ClickPlay() {
+    QTest::mouseClick(Control<QPushButton>(form_.get(), "cmdPlay"), Qt::LeftButton);
   }
-  QString log() const { return control<QPlainTextEdit>(form_.get(), "txtStatus")->toPlainText(); }
+  QString Log() const { return Control<QPlainTextEdit>(form_.get(), "txtStatus")->toPlainText(); }
 
   std::unique_ptr<RegisteredControl> registered_;
   std::unique_ptr<FrmMain> form_;
@@ -55,18 +55,18 @@ class DemoScriptedTest : public QObject {
 void DemoScriptedTest::initTestCase() {
   registered_ = std::make_unique<RegisteredControl>(QStringLiteral(CINELARK_REGSVR),
                                                     QStringLiteral(CINELARK_CONTROL_LIBRARY));
-  QVERIFY2(registered_->ok(), registered_->output().constData());
+  QVERIFY2(registered_->Ok(), registered_->Output().constData());
   QVERIFY(clip_.open());
 }
 
 void DemoScriptedTest::init() {
-  scripted_reset();
+  ScriptedReset();
   modal_ = std::make_unique<ModalWatcher>();
-  form_ = std::make_unique<FrmMain>(Player::create(QStringLiteral("Cinelark.cVideoPlayer")));
+  form_ = std::make_unique<FrmMain>(Player::Create(QStringLiteral("Cinelark.cVideoPlayer")));
   form_->show();
   QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
-  modal_->chooseFile(clip_.fileName());
-  scripted_reset();
+  modal_->ChooseFile(clip_.fileName());
+  ScriptedReset();
 }
 
 void DemoScriptedTest::cleanup() {
@@ -74,10 +74,10 @@ void DemoScriptedTest::cleanup() {
   modal_.reset();
 }
 
-void DemoScriptedTest::playSendsOpenAndPlay() {
-  clickPlay();
+void DemoScriptedTest::PlaySendsOpenAndPlay() {
+  ClickPlay();
   QVERIFY2(modal_->texts.isEmpty(), qPrintable(modal_->texts.join("|")));
-  const QStringList commands = recordedCommands();
+  const QStringList commands = RecordedCommands();
   const QString open = "open \"" + clip_.fileName() + "\" type mpegvideo alias movie parent ";
   qsizetype opened = -1;
   for (qsizetype i = 0; i < commands.size(); ++i) {
@@ -90,10 +90,10 @@ void DemoScriptedTest::playSendsOpenAndPlay() {
   const QRegularExpression lines("^" + time + ":Open Media:\"" +
                                  QRegularExpression::escape(clip_.fileName()) + "\"\n" + time +
                                  ":Play\n\\*{29}\nGetCurrentSize:");
-  QVERIFY2(lines.match(log()).hasMatch(), qPrintable(log()));
+  QVERIFY2(lines.match(Log()).hasMatch(), qPrintable(Log()));
 }
 
-void DemoScriptedTest::failures_data() {
+void DemoScriptedTest::Failures_data() {
   QTest::addColumn<QString>("failing");  // the command that fails, "*" for every one
   QTest::addColumn<QString>("box");
   QTest::newRow("open") << "*"
@@ -104,16 +104,16 @@ void DemoScriptedTest::failures_data() {
                         << "Cannot play this movie";
 }
 
-void DemoScriptedTest::failures() {
+void DemoScriptedTest::Failures() {
   QFETCH(QString, failing);
   QFETCH(QString, box);
-  scripted_set_message(275, "The file is not there.", SCRIPTED_WRITE);
-  scripted_on(failing.toUtf8().constData(), 275, "", SCRIPTED_NOTHING, 0);
-  clickPlay();
+  ScriptedSetMessage(275, "The file is not there.", kScriptedWrite);
+  ScriptedOn(failing.toUtf8().constData(), 275, "", kScriptedNothing, 0);
+  ClickPlay();
   QCOMPARE(modal_->texts, QStringList{box});
-  QVERIFY(!log().contains("*"));
+  QVERIFY(!Log().contains("*"));
   if (failing == QStringLiteral("play movie")) {
-    QCOMPARE(recordedCommands().constLast(), QStringLiteral("close movie"));
+    QCOMPARE(RecordedCommands().constLast(), QStringLiteral("close movie"));
   }
 }
 

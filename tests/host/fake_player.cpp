@@ -21,54 +21,54 @@ constexpr std::array kEvents{
     EventOf{member_id::ResumeMovie, event_id::UnPause},
 };
 
-QVariant toVariant(const Argument& arg) {
+QVariant ToVariant(const Argument& arg) {
   return std::visit([](const auto& value) { return QVariant::fromValue(value); }, arg);
 }
 
 }  // namespace
 
-QVariant FakePlayer::call(std::int32_t member, const QList<Argument>& args) {
+QVariant FakePlayer::Call(std::int32_t member, const QList<Argument>& args) {
   QVariantList values;
-  for (const Argument& arg : args) values.append(toVariant(arg));
-  calls_.append(Call{member, values});
+  for (const Argument& arg : args) values.append(ToVariant(arg));
+  calls_.append(RecordedCall{member, values});
   if (const auto error = errors_.find(member); error != errors_.end()) throw error.value();
-  const QVariant value = scriptedAnswer(member);
-  if (value.toInt() == 0) raiseEventOf(member, values);
+  const QVariant value = ScriptedAnswer(member);
+  if (value.toInt() == 0) RaiseEventOf(member, values);
   return value;
 }
 
-QString FakePlayer::checkError(std::int32_t code) {
-  calls_.append(Call{member_id::CheckError, {code}});
-  return errorText_;
+QString FakePlayer::CheckError(std::int32_t code) {
+  calls_.append(RecordedCall{member_id::CheckError, {code}});
+  return error_text_;
 }
 
-QVariant FakePlayer::scriptedAnswer(std::int32_t member) {
+QVariant FakePlayer::ScriptedAnswer(std::int32_t member) {
   if (auto queue = queued_.find(member); queue != queued_.end() && !queue->isEmpty()) {
     return queue->dequeue();
   }
   return answers_.value(member);
 }
 
-void FakePlayer::raiseEventOf(std::int32_t member, const QVariantList& args) {
+void FakePlayer::RaiseEventOf(std::int32_t member, const QVariantList& args) {
   for (const EventOf& row : kEvents) {
     if (row.member != member) continue;
     if (row.event == event_id::OpenMedia) {
-      raise(row.event, {QStringLiteral("\"%1\"").arg(args.value(0).toString())});
+      Raise(row.event, {QStringLiteral("\"%1\"").arg(args.value(0).toString())});
     } else {
-      raise(row.event, {});
+      Raise(row.event, {});
     }
   }
 }
 
-QList<std::int32_t> FakePlayer::members() const {
+QList<std::int32_t> FakePlayer::Members() const {
   QList<std::int32_t> ids;
-  for (const Call& call : calls_) ids.append(call.member);
+  for (const RecordedCall& call : calls_) ids.append(call.member);
   return ids;
 }
 
-QList<Call> FakePlayer::callsOf(std::int32_t member) const {
-  QList<Call> found;
-  for (const Call& call : calls_) {
+QList<RecordedCall> FakePlayer::CallsOf(std::int32_t member) const {
+  QList<RecordedCall> found;
+  for (const RecordedCall& call : calls_) {
     if (call.member == member) found.append(call);
   }
   return found;

@@ -19,7 +19,7 @@
 
 namespace cinelark::host::test {
 
-struct Call {
+struct RecordedCall {
   std::int32_t member;
   QVariantList args;
 };
@@ -30,41 +30,41 @@ class FakePlayer : public Player {
     widget_->setObjectName(QStringLiteral("cVideoPlayer1"));
   }
 
-  QWidget* widget() const override { return widget_.get(); }
-  QVariant call(std::int32_t member, const QList<Argument>& args) override;
-  QString checkError(std::int32_t code) override;
-  void onEvent(EventHandler handler) override { handler_ = std::move(handler); }
+  QWidget* Widget() const override { return widget_.get(); }
+  QVariant Call(std::int32_t member, const QList<Argument>& args) override;
+  QString CheckError(std::int32_t code) override;
+  void OnEvent(EventHandler handler) override { handler_ = std::move(handler); }
 
   // Script.
-  void answer(std::int32_t member, const QVariant& value) { answers_[member] = value; }
-  void answerOnce(std::int32_t member, const QVariant& value) { queued_[member].enqueue(value); }
-  void fail(std::int32_t member, std::int32_t number, const QString& text) {
+  void Answer(std::int32_t member, const QVariant& value) { answers_[member] = value; }
+  void AnswerOnce(std::int32_t member, const QVariant& value) { queued_[member].enqueue(value); }
+  void Fail(std::int32_t member, std::int32_t number, const QString& text) {
     errors_.insert(member, MemberError(number, text));
   }
-  void setErrorText(const QString& text) { errorText_ = text; }
+  void SetErrorText(const QString& text) { error_text_ = text; }
   // Raises an event as the control would.
-  void raise(std::int32_t eventId, const QVariantList& args) {
-    if (handler_) handler_(eventId, args);
+  void Raise(std::int32_t event_id, const QVariantList& args) {
+    if (handler_) handler_(event_id, args);
   }
 
   // Record.
-  const QList<Call>& calls() const { return calls_; }
-  QList<std::int32_t> members() const;
+  const QList<RecordedCall>& Calls() const { return calls_; }
+  QList<std::int32_t> Members() const;
   // The calls of `member`, oldest first.
-  QList<Call> callsOf(std::int32_t member) const;
-  void clearCalls() { calls_.clear(); }
+  QList<RecordedCall> CallsOf(std::int32_t member) const;
+  void ClearCalls() { calls_.clear(); }
 
  private:
-  QVariant scriptedAnswer(std::int32_t member);
-  void raiseEventOf(std::int32_t member, const QVariantList& args);
+  QVariant ScriptedAnswer(std::int32_t member);
+  void RaiseEventOf(std::int32_t member, const QVariantList& args);
 
   std::unique_ptr<QWidget> widget_;
   EventHandler handler_;
   QHash<std::int32_t, QVariant> answers_;
   QHash<std::int32_t, QQueue<QVariant>> queued_;
   QHash<std::int32_t, MemberError> errors_;
-  QString errorText_;
-  QList<Call> calls_;
+  QString error_text_;
+  QList<RecordedCall> calls_;
 };
 
 }  // namespace cinelark::host::test

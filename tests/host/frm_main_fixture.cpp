@@ -8,14 +8,14 @@ void FrmMainFixture::init() {
   clip_ = file_->fileName();
   auto player = std::make_unique<FakePlayer>();
   player_ = player.get();
-  player_->answer(m::GetLengthInSec, 250);
-  player_->answer(m::SecondsAsTimeString, QStringLiteral("0:04:10"));
+  player_->Answer(m::GetLengthInSec, 250);
+  player_->Answer(m::SecondsAsTimeString, QStringLiteral("0:04:10"));
   modal_ = std::make_unique<ModalWatcher>();
   form_ = std::make_unique<FrmMain>(std::move(player));
   form_->show();
   QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
-  startCalls_ = player_->calls();
-  player_->clearCalls();
+  start_calls_ = player_->Calls();
+  player_->ClearCalls();
 }
 
 void FrmMainFixture::cleanup() {
@@ -24,10 +24,10 @@ void FrmMainFixture::cleanup() {
   file_.reset();
 }
 
-void FrmMainFixture::chooseAndPlay() {
-  modal_->chooseFile(clip_);
-  click("cmdPlay");
-  player_->clearCalls();
+void FrmMainFixture::ChooseAndPlay() {
+  modal_->ChooseFile(clip_);
+  Click("cmdPlay");
+  player_->ClearCalls();
 }
 
 }  // namespace cinelark::host::test

@@ -39,21 +39,21 @@ class FrmMainFixture : public QObject {
   void cleanup();
 
  protected:
-  void click(const char* name) {
-    QTest::mouseClick(control<QPushButton>(form_.get(), name), Qt::LeftButton);
+  void Click(const char* name) {
+    QTest::mouseClick(Control<QPushButton>(form_.get(), name), Qt::LeftButton);
   }
-  void tickOnce() { QMetaObject::invokeMethod(control<QTimer>(form_.get(), "Timer1"), "timeout"); }
-  QString text(const char* name) { return control<QLineEdit>(form_.get(), name)->text(); }
-  QString log() { return control<QPlainTextEdit>(form_.get(), "txtStatus")->toPlainText(); }
-  bool timerOn() { return control<QTimer>(form_.get(), "Timer1")->isActive(); }
-  QSlider* slider(const char* name) { return control<QSlider>(form_.get(), name); }
+  void TickOnce() { QMetaObject::invokeMethod(Control<QTimer>(form_.get(), "Timer1"), "timeout"); }
+  QString Text(const char* name) { return Control<QLineEdit>(form_.get(), name)->text(); }
+  QString Log() { return Control<QPlainTextEdit>(form_.get(), "txtStatus")->toPlainText(); }
+  bool TimerOn() { return Control<QTimer>(form_.get(), "Timer1")->isActive(); }
+  QSlider* Slider(const char* name) { return Control<QSlider>(form_.get(), name); }
   // Chooses the clip and plays it; the calls made so far are forgotten.
-  void chooseAndPlay();
+  void ChooseAndPlay();
 
   std::unique_ptr<FrmMain> form_;
   FakePlayer* player_ = nullptr;
   std::unique_ptr<ModalWatcher> modal_;
-  QList<Call> startCalls_;  // the calls made while the window was built and shown
+  QList<RecordedCall> start_calls_;  // the calls made while the window was built and shown
   QString clip_;
   std::unique_ptr<QTemporaryFile> file_;
 };

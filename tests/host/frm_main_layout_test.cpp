@@ -15,15 +15,15 @@ class FrmMainLayoutTest : public FrmMainFixture {
   Q_OBJECT
 
  private slots:
-  void initialTexts_data();
-  void initialTexts();
-  void firstLayoutPlacesThePlayerAndFitsTheVideo();
-  void originalRefitsAfterResize();
-  void resizeReadsTheBoxes_data();
-  void resizeReadsTheBoxes();
+  void InitialTexts_data();
+  void InitialTexts();
+  void FirstLayoutPlacesThePlayerAndFitsTheVideo();
+  void OriginalRefitsAfterResize();
+  void ResizeReadsTheBoxes_data();
+  void ResizeReadsTheBoxes();
 };
 
-void FrmMainLayoutTest::initialTexts_data() {
+void FrmMainLayoutTest::InitialTexts_data() {
   QTest::addColumn<QString>("name");
   QTest::addColumn<QString>("expected");
   const char* rows[][2] = {
@@ -62,47 +62,47 @@ void FrmMainLayoutTest::initialTexts_data() {
   for (const auto& row : rows) QTest::newRow(row[0]) << row[0] << row[1];
 }
 
-void FrmMainLayoutTest::initialTexts() {
+void FrmMainLayoutTest::InitialTexts() {
   QFETCH(QString, name);
   QFETCH(QString, expected);
   QWidget* widget = form_->findChild<QWidget*>(name);
   QVERIFY(widget != nullptr);
-  const QVariant textProperty = widget->property("text");
-  QCOMPARE(textProperty.toString(), expected);
+  const QVariant text_property = widget->property("text");
+  QCOMPARE(text_property.toString(), expected);
   if (auto* box = qobject_cast<QCheckBox*>(widget)) QVERIFY(box->isChecked());
   QCOMPARE(form_->windowTitle(), QStringLiteral("Cinelark Example"));
-  QVERIFY(!timerOn());
-  QVERIFY(control<QWidget>(form_.get(), "picLogo")->isVisible());
+  QVERIFY(!TimerOn());
+  QVERIFY(Control<QWidget>(form_.get(), "picLogo")->isVisible());
 }
 
 // The window is 11910 x 9105 twips at 15 twips per pixel (794 x 607), with no frame
 // under Xvfb: player 7175 x 4010 twips at 360, 240; panel top 4450; log left 7785.
-void FrmMainLayoutTest::firstLayoutPlacesThePlayerAndFitsTheVideo() {
+void FrmMainLayoutTest::FirstLayoutPlacesThePlayerAndFitsTheVideo() {
   QCOMPARE(form_->size(), QSize(794, 607));
   if (form_->frameGeometry().size() != form_->size()) QSKIP("the window has a frame");
-  QCOMPARE(player_->widget()->geometry(), QRect(24, 16, 478, 267));
-  QCOMPARE(control<QWidget>(form_.get(), "PicPlayerControl")->geometry(), QRect(8, 297, 777, 273));
-  QCOMPARE(control<QWidget>(form_.get(), "txtStatus")->geometry(), QRect(519, 16, 249, 267));
-  QCOMPARE(control<QWidget>(form_.get(), "lblStatus")->x(), 519);
+  QCOMPARE(player_->Widget()->geometry(), QRect(24, 16, 478, 267));
+  QCOMPARE(Control<QWidget>(form_.get(), "PicPlayerControl")->geometry(), QRect(8, 297, 777, 273));
+  QCOMPARE(Control<QWidget>(form_.get(), "txtStatus")->geometry(), QRect(519, 16, 249, 267));
+  QCOMPARE(Control<QWidget>(form_.get(), "lblStatus")->x(), 519);
   QList<QVariantList> fits;
-  for (const Call& call : startCalls_) {
+  for (const RecordedCall& call : start_calls_) {
     if (call.member == m::SizeLocateMovie) fits.append(call.args);
   }
   QVERIFY(!fits.isEmpty());
   QCOMPARE(fits.last(), (QVariantList{0, 0, 478, 267}));
 }
 
-void FrmMainLayoutTest::originalRefitsAfterResize() {
-  click("cmdResize");
-  click("cmdOriginalSize");
-  const QList<Call> calls = player_->callsOf(m::SizeLocateMovie);
+void FrmMainLayoutTest::OriginalRefitsAfterResize() {
+  Click("cmdResize");
+  Click("cmdOriginalSize");
+  const QList<RecordedCall> calls = player_->CallsOf(m::SizeLocateMovie);
   QCOMPARE(calls.size(), 2);
   QCOMPARE(calls[0].args, (QVariantList{0, 0, 260, 340}));
-  QCOMPARE(calls[1].args, startCalls_.last().args);
+  QCOMPARE(calls[1].args, start_calls_.last().args);
   QVERIFY(modal_->texts.isEmpty());
 }
 
-void FrmMainLayoutTest::resizeReadsTheBoxes_data() {
+void FrmMainLayoutTest::ResizeReadsTheBoxes_data() {
   QTest::addColumn<QString>("width");
   QTest::addColumn<QString>("height");
   QTest::addColumn<QVariantList>("sent");  // empty: nothing is sent
@@ -127,15 +127,15 @@ void FrmMainLayoutTest::resizeReadsTheBoxes_data() {
                                    << "1" << QVariantList{} << "Width";
 }
 
-void FrmMainLayoutTest::resizeReadsTheBoxes() {
+void FrmMainLayoutTest::ResizeReadsTheBoxes() {
   QFETCH(QString, width);
   QFETCH(QString, height);
   QFETCH(QVariantList, sent);
   QFETCH(QString, message);
-  control<QLineEdit>(form_.get(), "txtWidth")->setText(width);
-  control<QLineEdit>(form_.get(), "txtHeight")->setText(height);
-  click("cmdResize");
-  const QList<Call> calls = player_->callsOf(m::SizeLocateMovie);
+  Control<QLineEdit>(form_.get(), "txtWidth")->setText(width);
+  Control<QLineEdit>(form_.get(), "txtHeight")->setText(height);
+  Click("cmdResize");
+  const QList<RecordedCall> calls = player_->CallsOf(m::SizeLocateMovie);
   if (sent.isEmpty()) {
     QVERIFY(calls.isEmpty());
     QCOMPARE(modal_->texts.size(), 1);

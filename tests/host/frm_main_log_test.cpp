@@ -14,29 +14,29 @@ class FrmMainLogTest : public FrmMainFixture {
   Q_OBJECT
 
  private slots:
-  void logKeepsTypedTextAndOrder();
-  void eventLines_data();
-  void eventLines();
-  void appendKeepsEarlierLinesExactly_data();
-  void appendKeepsEarlierLinesExactly();
-  void reportFormatsNumbers();
+  void LogKeepsTypedTextAndOrder();
+  void EventLines_data();
+  void EventLines();
+  void AppendKeepsEarlierLinesExactly_data();
+  void AppendKeepsEarlierLinesExactly();
+  void ReportFormatsNumbers();
 };
 
-void FrmMainLogTest::logKeepsTypedTextAndOrder() {
-  auto* box = control<QPlainTextEdit>(form_.get(), "txtStatus");
-  chooseAndPlay();
-  const QString before = log();
+void FrmMainLogTest::LogKeepsTypedTextAndOrder() {
+  auto* box = Control<QPlainTextEdit>(form_.get(), "txtStatus");
+  ChooseAndPlay();
+  const QString before = Log();
   box->moveCursor(QTextCursor::End);
   QTest::keyClicks(box, "my note");
-  click("cmdPause");
-  QVERIFY(log().startsWith(before + "my note"));
-  QVERIFY2(QRegularExpression("my note" + kTime + ":Pause\n$").match(log()).hasMatch(),
-           qPrintable(log()));
+  Click("cmdPause");
+  QVERIFY(Log().startsWith(before + "my note"));
+  QVERIFY2(QRegularExpression("my note" + kTime + ":Pause\n$").match(Log()).hasMatch(),
+           qPrintable(Log()));
   // The append does not move the caret to the end.
   QCOMPARE(box->textCursor().position(), 0);
 }
 
-void FrmMainLogTest::eventLines_data() {
+void FrmMainLogTest::EventLines_data() {
   QTest::addColumn<int>("event");
   QTest::addColumn<QVariantList>("args");
   QTest::addColumn<QString>("line");
@@ -50,23 +50,23 @@ void FrmMainLogTest::eventLines_data() {
   QTest::newRow("unknown") << 7 << QVariantList{} << "";
 }
 
-void FrmMainLogTest::eventLines() {
+void FrmMainLogTest::EventLines() {
   QFETCH(int, event);
   QFETCH(QVariantList, args);
   QFETCH(QString, line);
-  player_->raise(event, args);
+  player_->Raise(event, args);
   if (line.isEmpty()) {
-    QCOMPARE(log(), QString());
+    QCOMPARE(Log(), QString());
   } else {
     const QRegularExpression whole("^" + kTime + QRegularExpression::escape(line) + "$");
-    QVERIFY2(whole.match(log()).hasMatch(), qPrintable(log()));
+    QVERIFY2(whole.match(Log()).hasMatch(), qPrintable(Log()));
   }
   // The box holds LF lines; the log's own text ends its lines with CR LF.
-  StatusLog statusLog(control<QPlainTextEdit>(form_.get(), "txtStatus"));
-  QCOMPARE(statusLog.text(), log().replace("\n", "\r\n"));
+  StatusLog status_log(Control<QPlainTextEdit>(form_.get(), "txtStatus"));
+  QCOMPARE(status_log.Text(), Log().replace("\n", "\r\n"));
 }
 
-void FrmMainLogTest::appendKeepsEarlierLinesExactly_data() {
+void FrmMainLogTest::AppendKeepsEarlierLinesExactly_data() {
   QTest::addColumn<QString>("name");
   QTest::newRow("plain blank") << QStringLiteral("\"a b.mp4\"");
   QTest::newRow("no-break space") << QString::fromUtf8("\"a\u00a0b.mp4\"");
@@ -74,23 +74,23 @@ void FrmMainLogTest::appendKeepsEarlierLinesExactly_data() {
 }
 
 // A later append leaves every character of the earlier lines as it was.
-void FrmMainLogTest::appendKeepsEarlierLinesExactly() {
+void FrmMainLogTest::AppendKeepsEarlierLinesExactly() {
   QFETCH(QString, name);
-  player_->raise(cinelark::event_id::OpenMedia, {name});
-  player_->raise(cinelark::event_id::Play, {});
-  const QString text = StatusLog(control<QPlainTextEdit>(form_.get(), "txtStatus")).text();
+  player_->Raise(cinelark::event_id::OpenMedia, {name});
+  player_->Raise(cinelark::event_id::Play, {});
+  const QString text = StatusLog(Control<QPlainTextEdit>(form_.get(), "txtStatus")).Text();
   const QRegularExpression whole("^" + kTime + ":Open Media:" + QRegularExpression::escape(name) +
                                  "\r\n" + kTime + ":Play\r\n$");
   QVERIFY2(whole.match(text).hasMatch(), qPrintable(text));
 }
 
-void FrmMainLogTest::reportFormatsNumbers() {
-  player_->answer(m::GetFramePerSecRate, 0);
-  player_->answer(m::GetRate, -1);
-  player_->answer(m::GetCurrentSize, QStringLiteral(" 0 0 478 267 "));
-  chooseAndPlay();
-  QVERIFY2(log().contains("\nGetCurrentSize: 0 0 478 267 \n"), qPrintable(log()));
-  QVERIFY(log().contains("\nGetFramePerSecRate:0fps\nGetRate:-1\n"));
+void FrmMainLogTest::ReportFormatsNumbers() {
+  player_->Answer(m::GetFramePerSecRate, 0);
+  player_->Answer(m::GetRate, -1);
+  player_->Answer(m::GetCurrentSize, QStringLiteral(" 0 0 478 267 "));
+  ChooseAndPlay();
+  QVERIFY2(Log().contains("\nGetCurrentSize: 0 0 478 267 \n"), qPrintable(Log()));
+  QVERIFY(Log().contains("\nGetFramePerSecRate:0fps\nGetRate:-1\n"));
 }
 
 CINELARK_HOST_TEST_MAIN(FrmMainLogTest)

@@ -21,111 +21,111 @@ class FrmMainPlayTest : public FrmMainFixture {
   Q_OBJECT
 
  private slots:
-  void playWithoutFileCancelled();
-  void playWithoutFileAccepted();
-  void playWhilePausedOnlyResumes();
-  void playWhilePlayingDoesNothing();
-  void openFailureShowsTheServiceText();
-  void playFailureClosesTheDevice();
-  void tickSpacing_data();
-  void tickSpacing();
+  void PlayWithoutFileCancelled();
+  void PlayWithoutFileAccepted();
+  void PlayWhilePausedOnlyResumes();
+  void PlayWhilePlayingDoesNothing();
+  void OpenFailureShowsTheServiceText();
+  void PlayFailureClosesTheDevice();
+  void TickSpacing_data();
+  void TickSpacing();
 };
 
-void FrmMainPlayTest::playWithoutFileCancelled() {
-  click("cmdPlay");
-  QCOMPARE(modal_->fileDialogs, 1);
-  QCOMPARE(player_->members(), (Members{m::IsMoviePaused, m::IsMoviePlaying}));
-  QCOMPARE(control<QLabel>(form_.get(), "lblMovieFile")->text(), QString());
-  QVERIFY(control<QWidget>(form_.get(), "picLogo")->isVisible());
-  QVERIFY(!timerOn());
+void FrmMainPlayTest::PlayWithoutFileCancelled() {
+  Click("cmdPlay");
+  QCOMPARE(modal_->file_dialogs, 1);
+  QCOMPARE(player_->Members(), (Members{m::IsMoviePaused, m::IsMoviePlaying}));
+  QCOMPARE(Control<QLabel>(form_.get(), "lblMovieFile")->text(), QString());
+  QVERIFY(Control<QWidget>(form_.get(), "picLogo")->isVisible());
+  QVERIFY(!TimerOn());
 }
 
-void FrmMainPlayTest::playWithoutFileAccepted() {
-  player_->answer(m::GetFramePerSecRate, 25);
-  player_->answer(m::GetRate, 1000);
-  player_->answer(m::GetDeviceName, QStringLiteral("Cinelark Media Engine"));
-  modal_->chooseFile(clip_);
-  click("cmdPlay");
-  QCOMPARE(modal_->fileDialogs, 1);
-  QCOMPARE(control<QLabel>(form_.get(), "lblMovieFile")->text(), clip_);
+void FrmMainPlayTest::PlayWithoutFileAccepted() {
+  player_->Answer(m::GetFramePerSecRate, 25);
+  player_->Answer(m::GetRate, 1000);
+  player_->Answer(m::GetDeviceName, QStringLiteral("Cinelark Media Engine"));
+  modal_->ChooseFile(clip_);
+  Click("cmdPlay");
+  QCOMPARE(modal_->file_dialogs, 1);
+  QCOMPARE(Control<QLabel>(form_.get(), "lblMovieFile")->text(), clip_);
   Members expected{m::IsMoviePaused,       m::IsMoviePlaying, m::OpenMovieWindow, m::GetLengthInSec,
                    m::SecondsAsTimeString, m::GetLengthInSec, m::GetLengthInSec,  m::GetLengthInSec,
                    m::SizeLocateMovie,     m::PlayMovie};
   expected += kReportMembers;
-  QCOMPARE(player_->members(), expected);
-  QCOMPARE(player_->calls()[2].args, (QVariantList{clip_, false}));
-  QCOMPARE(player_->calls()[4].args, QVariantList{250});
-  QCOMPARE(player_->calls()[8].args, startCalls_.last().args);
-  QCOMPARE(text("lblTotal"), QStringLiteral("0:04:10"));
-  QCOMPARE(slider("sldPosition")->maximum(), 250);
-  QCOMPARE(slider("sldPosition")->tickInterval(), 2);
-  QCOMPARE(slider("sldPosition")->pageStep(), 2);
-  QVERIFY(!control<QWidget>(form_.get(), "picLogo")->isVisible());
-  QVERIFY(timerOn());
+  QCOMPARE(player_->Members(), expected);
+  QCOMPARE(player_->Calls()[2].args, (QVariantList{clip_, false}));
+  QCOMPARE(player_->Calls()[4].args, QVariantList{250});
+  QCOMPARE(player_->Calls()[8].args, start_calls_.last().args);
+  QCOMPARE(Text("lblTotal"), QStringLiteral("0:04:10"));
+  QCOMPARE(Slider("sldPosition")->maximum(), 250);
+  QCOMPARE(Slider("sldPosition")->tickInterval(), 2);
+  QCOMPARE(Slider("sldPosition")->pageStep(), 2);
+  QVERIFY(!Control<QWidget>(form_.get(), "picLogo")->isVisible());
+  QVERIFY(TimerOn());
   QVERIFY(modal_->texts.isEmpty());
-  const QRegularExpression expectedLog(
+  const QRegularExpression expected_log(
       "^" + kTime + ":Open Media:\"" + QRegularExpression::escape(clip_) + "\"\n" + kTime +
       ":Play\n\\*{29}\nGetCurrentSize:\nGetDefaultSize:\nGetDeviceName:Cinelark Media Engine\n"
       "GetDeviceVersion:\nGetFormatLength:\nGetFramePerSecRate:25fps\nGetRate:1000\n"
       "GetVideoStatus:\nGetAudioStatus:\n\\*{29}\n$");
-  QVERIFY2(expectedLog.match(log()).hasMatch(), qPrintable(log()));
+  QVERIFY2(expected_log.match(Log()).hasMatch(), qPrintable(Log()));
 }
 
-void FrmMainPlayTest::playWhilePausedOnlyResumes() {
-  chooseAndPlay();
-  click("cmdPause");
-  QCOMPARE(control<QPushButton>(form_.get(), "cmdPause")->text(), QStringLiteral("UnPause"));
-  player_->clearCalls();
-  player_->answer(m::IsMoviePaused, -1);
-  player_->answer(m::IsMoviePlaying, -1);
-  click("cmdPlay");
-  QCOMPARE(player_->members(), (Members{m::IsMoviePaused, m::ResumeMovie, m::IsMoviePlaying}));
-  QCOMPARE(control<QPushButton>(form_.get(), "cmdPause")->text(), QStringLiteral("Pause"));
+void FrmMainPlayTest::PlayWhilePausedOnlyResumes() {
+  ChooseAndPlay();
+  Click("cmdPause");
+  QCOMPARE(Control<QPushButton>(form_.get(), "cmdPause")->text(), QStringLiteral("UnPause"));
+  player_->ClearCalls();
+  player_->Answer(m::IsMoviePaused, -1);
+  player_->Answer(m::IsMoviePlaying, -1);
+  Click("cmdPlay");
+  QCOMPARE(player_->Members(), (Members{m::IsMoviePaused, m::ResumeMovie, m::IsMoviePlaying}));
+  QCOMPARE(Control<QPushButton>(form_.get(), "cmdPause")->text(), QStringLiteral("Pause"));
 }
 
 // Only True (-1) counts as playing: a 1 opens the file again.
-void FrmMainPlayTest::playWhilePlayingDoesNothing() {
-  chooseAndPlay();
-  player_->answer(m::IsMoviePlaying, -1);
-  click("cmdPlay");
-  QCOMPARE(player_->members(), (Members{m::IsMoviePaused, m::IsMoviePlaying}));
-  player_->clearCalls();
-  player_->answer(m::IsMoviePlaying, 1);
-  player_->answer(m::IsMoviePaused, 1);
-  click("cmdPlay");
-  QVERIFY(player_->members().contains(m::OpenMovieWindow));
-  QVERIFY(!player_->members().contains(m::ResumeMovie));
+void FrmMainPlayTest::PlayWhilePlayingDoesNothing() {
+  ChooseAndPlay();
+  player_->Answer(m::IsMoviePlaying, -1);
+  Click("cmdPlay");
+  QCOMPARE(player_->Members(), (Members{m::IsMoviePaused, m::IsMoviePlaying}));
+  player_->ClearCalls();
+  player_->Answer(m::IsMoviePlaying, 1);
+  player_->Answer(m::IsMoviePaused, 1);
+  Click("cmdPlay");
+  QVERIFY(player_->Members().contains(m::OpenMovieWindow));
+  QVERIFY(!player_->Members().contains(m::ResumeMovie));
 }
 
-void FrmMainPlayTest::openFailureShowsTheServiceText() {
-  player_->answer(m::OpenMovieWindow, 275);
-  player_->setErrorText(QStringLiteral("The file cannot be found."));
-  chooseAndPlay();
+void FrmMainPlayTest::OpenFailureShowsTheServiceText() {
+  player_->Answer(m::OpenMovieWindow, 275);
+  player_->SetErrorText(QStringLiteral("The file cannot be found."));
+  ChooseAndPlay();
   QCOMPARE(modal_->texts,
            QStringList{"Cannot open the video file:\r\nThe file cannot be found.\r\n\r\nPlease "
                        "make sure the codec installed correctly, and the video file is correct."});
   QCOMPARE(modal_->titles, QStringList{"Cinelark - Example"});
   QCOMPARE(modal_->icons, QList<QMessageBox::Icon>{QMessageBox::Information});
-  QVERIFY(!control<QWidget>(form_.get(), "picLogo")->isVisible());
-  QVERIFY(!timerOn());
-  QVERIFY(!log().contains("Open Media") && !log().contains("*"));
+  QVERIFY(!Control<QWidget>(form_.get(), "picLogo")->isVisible());
+  QVERIFY(!TimerOn());
+  QVERIFY(!Log().contains("Open Media") && !Log().contains("*"));
 }
 
-void FrmMainPlayTest::playFailureClosesTheDevice() {
-  player_->answer(m::PlayMovie, 263);
-  modal_->chooseFile(clip_);
-  click("cmdPlay");
+void FrmMainPlayTest::PlayFailureClosesTheDevice() {
+  player_->Answer(m::PlayMovie, 263);
+  modal_->ChooseFile(clip_);
+  Click("cmdPlay");
   QCOMPARE(modal_->texts, QStringList{"Cannot play this movie"});
-  const Members members = player_->members();
+  const Members members = player_->Members();
   QCOMPARE(members.mid(members.indexOf(m::PlayMovie)), (Members{m::PlayMovie, m::CloseMovie}));
-  QCOMPARE(text("lblTotal"), QStringLiteral("0:04:10"));
-  QCOMPARE(slider("sldPosition")->maximum(), 250);
-  QVERIFY(!timerOn());
-  QVERIFY(!log().contains("*"));
-  QVERIFY(log().contains("Open Media"));
+  QCOMPARE(Text("lblTotal"), QStringLiteral("0:04:10"));
+  QCOMPARE(Slider("sldPosition")->maximum(), 250);
+  QVERIFY(!TimerOn());
+  QVERIFY(!Log().contains("*"));
+  QVERIFY(Log().contains("Open Media"));
 }
 
-void FrmMainPlayTest::tickSpacing_data() {
+void FrmMainPlayTest::TickSpacing_data() {
   QTest::addColumn<int>("length");
   QTest::addColumn<int>("spacing");
   QTest::newRow("250 s, 2.5 to even") << 250 << 2;
@@ -135,14 +135,14 @@ void FrmMainPlayTest::tickSpacing_data() {
   QTest::newRow("failed length -1") << -1 << 0;
 }
 
-void FrmMainPlayTest::tickSpacing() {
+void FrmMainPlayTest::TickSpacing() {
   QFETCH(int, length);
   QFETCH(int, spacing);
-  player_->answer(m::GetLengthInSec, length);
-  chooseAndPlay();
-  QCOMPARE(slider("sldPosition")->tickInterval(), spacing);
-  QCOMPARE(slider("sldPosition")->pageStep(), spacing);
-  QCOMPARE(slider("sldPosition")->maximum(), length);
+  player_->Answer(m::GetLengthInSec, length);
+  ChooseAndPlay();
+  QCOMPARE(Slider("sldPosition")->tickInterval(), spacing);
+  QCOMPARE(Slider("sldPosition")->pageStep(), spacing);
+  QCOMPARE(Slider("sldPosition")->maximum(), length);
 }
 
 CINELARK_HOST_TEST_MAIN(FrmMainPlayTest)

@@ -16,52 +16,52 @@ class FrmMainTransportTest : public FrmMainFixture {
   Q_OBJECT
 
  private slots:
-  void pauseStopPause();
-  void stopResetsSliderTimerAndFlag();
-  void fullScreenTicks_data();
-  void fullScreenTicks();
-  void tickFollowsThePosition();
-  void positionSliderPressReleaseClick();
-  void volumeSliderSetsVolume();
-  void checkBoxes_data();
-  void checkBoxes();
-  void backAndNextStepByFrames_data();
-  void backAndNextStepByFrames();
-  void aboutResumesAndShowsVersion();
-  void runTimeErrorIsShownAndWindowGoesOn();
+  void PauseStopPause();
+  void StopResetsSliderTimerAndFlag();
+  void FullScreenTicks_data();
+  void FullScreenTicks();
+  void TickFollowsThePosition();
+  void PositionSliderPressReleaseClick();
+  void VolumeSliderSetsVolume();
+  void CheckBoxes_data();
+  void CheckBoxes();
+  void BackAndNextStepByFrames_data();
+  void BackAndNextStepByFrames();
+  void AboutResumesAndShowsVersion();
+  void RunTimeErrorIsShownAndWindowGoesOn();
 };
 
-void FrmMainTransportTest::pauseStopPause() {
-  chooseAndPlay();
-  click("cmdPause");
-  click("cmdStop");
-  click("cmdPause");
-  QCOMPARE(player_->members(),
+void FrmMainTransportTest::PauseStopPause() {
+  ChooseAndPlay();
+  Click("cmdPause");
+  Click("cmdStop");
+  Click("cmdPause");
+  QCOMPARE(player_->Members(),
            (Members{m::PauseMovie, m::SetPositionTo, m::StopMovie, m::CloseMovie, m::ResumeMovie}));
-  QCOMPARE(control<QPushButton>(form_.get(), "cmdPause")->text(), QStringLiteral("Pause"));
+  QCOMPARE(Control<QPushButton>(form_.get(), "cmdPause")->text(), QStringLiteral("Pause"));
   const QRegularExpression lines(kTime + ":Pause\n" + kTime + ":Stop Play\n" + kTime +
                                  ":UnPause\n$");
-  QVERIFY2(lines.match(log()).hasMatch(), qPrintable(log()));
+  QVERIFY2(lines.match(Log()).hasMatch(), qPrintable(Log()));
 }
 
-void FrmMainTransportTest::stopResetsSliderTimerAndFlag() {
-  player_->answer(m::GetPositionInSec, 100);
-  chooseAndPlay();
-  click("cmdFullScreen");
-  tickOnce();
-  QCOMPARE(slider("sldPosition")->value(), 100);
-  player_->clearCalls();
-  click("cmdStop");
-  QCOMPARE(player_->members(), (Members{m::SetPositionTo, m::StopMovie, m::CloseMovie}));
-  QCOMPARE(player_->calls()[0].args, QVariantList{0});
-  QCOMPARE(slider("sldPosition")->value(), 0);
-  QVERIFY(!timerOn());
+void FrmMainTransportTest::StopResetsSliderTimerAndFlag() {
+  player_->Answer(m::GetPositionInSec, 100);
+  ChooseAndPlay();
+  Click("cmdFullScreen");
+  TickOnce();
+  QCOMPARE(Slider("sldPosition")->value(), 100);
+  player_->ClearCalls();
+  Click("cmdStop");
+  QCOMPARE(player_->Members(), (Members{m::SetPositionTo, m::StopMovie, m::CloseMovie}));
+  QCOMPARE(player_->Calls()[0].args, QVariantList{0});
+  QCOMPARE(Slider("sldPosition")->value(), 0);
+  QVERIFY(!TimerOn());
   // Stop keeps the position text, the length text and the slider's range.
-  QCOMPARE(text("lblTotal"), QStringLiteral("0:04:10"));
-  QCOMPARE(slider("sldPosition")->maximum(), 250);
+  QCOMPARE(Text("lblTotal"), QStringLiteral("0:04:10"));
+  QCOMPARE(Slider("sldPosition")->maximum(), 250);
 }
 
-void FrmMainTransportTest::fullScreenTicks_data() {
+void FrmMainTransportTest::FullScreenTicks_data() {
   QTest::addColumn<QString>("status");
   QTest::addColumn<bool>("stopFirst");
   QTest::addColumn<bool>("resumes");
@@ -72,40 +72,40 @@ void FrmMainTransportTest::fullScreenTicks_data() {
   QTest::newRow("after Stop") << "Stopped" << true << false;
 }
 
-void FrmMainTransportTest::fullScreenTicks() {
+void FrmMainTransportTest::FullScreenTicks() {
   QFETCH(QString, status);
   QFETCH(bool, stopFirst);
   QFETCH(bool, resumes);
-  chooseAndPlay();
-  click("cmdFullScreen");
-  QCOMPARE(player_->members(), Members{m::PlayFullScreen});
-  if (stopFirst) click("cmdStop");
-  player_->answer(m::GetStatus, status);
-  player_->clearCalls();
-  tickOnce();
-  tickOnce();
+  ChooseAndPlay();
+  Click("cmdFullScreen");
+  QCOMPARE(player_->Members(), Members{m::PlayFullScreen});
+  if (stopFirst) Click("cmdStop");
+  player_->Answer(m::GetStatus, status);
+  player_->ClearCalls();
+  TickOnce();
+  TickOnce();
   Members once{m::GetPositionInSec, m::GetPositionInSec, m::SecondsAsTimeString, m::GetStatus};
   if (resumes) once.append(m::ResumeMovie);
-  QCOMPARE(player_->members(), once + once);
+  QCOMPARE(player_->Members(), once + once);
 }
 
-void FrmMainTransportTest::tickFollowsThePosition() {
-  chooseAndPlay();
-  player_->answer(m::GetPositionInSec, 42);
-  player_->answer(m::SecondsAsTimeString, QStringLiteral("0:00:42"));
-  tickOnce();
-  QCOMPARE(slider("sldPosition")->value(), 42);
-  QCOMPARE(text("lblPos"), QStringLiteral("0:00:42"));
-  QCOMPARE(player_->callsOf(m::SecondsAsTimeString)[0].args, QVariantList{42});
+void FrmMainTransportTest::TickFollowsThePosition() {
+  ChooseAndPlay();
+  player_->Answer(m::GetPositionInSec, 42);
+  player_->Answer(m::SecondsAsTimeString, QStringLiteral("0:00:42"));
+  TickOnce();
+  QCOMPARE(Slider("sldPosition")->value(), 42);
+  QCOMPARE(Text("lblPos"), QStringLiteral("0:00:42"));
+  QCOMPARE(player_->CallsOf(m::SecondsAsTimeString)[0].args, QVariantList{42});
   // A position past the range leaves the thumb at the end.
-  player_->answer(m::GetPositionInSec, 900);
-  tickOnce();
-  QCOMPARE(slider("sldPosition")->value(), 250);
+  player_->Answer(m::GetPositionInSec, 900);
+  TickOnce();
+  QCOMPARE(Slider("sldPosition")->value(), 250);
 }
 
-void FrmMainTransportTest::positionSliderPressReleaseClick() {
-  chooseAndPlay();
-  QSlider* position = slider("sldPosition");
+void FrmMainTransportTest::PositionSliderPressReleaseClick() {
+  ChooseAndPlay();
+  QSlider* position = Slider("sldPosition");
   // A press on the track near its end moves the thumb one large change towards it.
   QStyleOptionSlider option;
   option.initFrom(position);
@@ -114,55 +114,55 @@ void FrmMainTransportTest::positionSliderPressReleaseClick() {
   option.tickPosition = position->tickPosition();
   const QRect groove = position->style()->subControlRect(QStyle::CC_Slider, &option,
                                                          QStyle::SC_SliderGroove, position);
-  const QPoint nearEnd(groove.right() - 4, groove.center().y());
-  QTest::mousePress(position, Qt::LeftButton, {}, nearEnd);
-  QVERIFY(!timerOn());
-  QVERIFY(player_->calls().isEmpty());
-  QTest::mouseRelease(position, Qt::LeftButton, {}, nearEnd);
-  QVERIFY(timerOn());
-  const QList<Call> seeks = player_->callsOf(m::SetPositionTo);
+  const QPoint near_end(groove.right() - 4, groove.center().y());
+  QTest::mousePress(position, Qt::LeftButton, {}, near_end);
+  QVERIFY(!TimerOn());
+  QVERIFY(player_->Calls().isEmpty());
+  QTest::mouseRelease(position, Qt::LeftButton, {}, near_end);
+  QVERIFY(TimerOn());
+  const QList<RecordedCall> seeks = player_->CallsOf(m::SetPositionTo);
   QCOMPARE(seeks.size(), 1);
   QVERIFY(position->value() > 0);
   QCOMPARE(seeks[0].args, QVariantList{position->value()});
   // After Stop a press and release turns the timer on again, with nothing open.
-  click("cmdStop");
-  QTest::mouseClick(position, Qt::LeftButton, {}, nearEnd);
-  QVERIFY(timerOn());
+  Click("cmdStop");
+  QTest::mouseClick(position, Qt::LeftButton, {}, near_end);
+  QVERIFY(TimerOn());
 }
 
-void FrmMainTransportTest::volumeSliderSetsVolume() {
-  QSlider* volume = slider("Slider1");
+void FrmMainTransportTest::VolumeSliderSetsVolume() {
+  QSlider* volume = Slider("Slider1");
   volume->setFocus();
   QTest::keyClick(volume, Qt::Key_PageDown);
   QTest::keyClick(volume, Qt::Key_Left);
-  const QList<Call> calls = player_->callsOf(m::SetVolume);
+  const QList<RecordedCall> calls = player_->CallsOf(m::SetVolume);
   QCOMPARE(calls.size(), 2);
   QCOMPARE(calls[0].args, QVariantList{900});
   QCOMPARE(calls[1].args, QVariantList{volume->value()});
   // The left and right volume boxes do nothing.
-  control<QLineEdit>(form_.get(), "txtLeftVol")->setText("5");
-  QTest::keyClick(control<QLineEdit>(form_.get(), "txtRightVol"), Qt::Key_Return);
-  QCOMPARE(player_->calls().size(), 2);
+  Control<QLineEdit>(form_.get(), "txtLeftVol")->setText("5");
+  QTest::keyClick(Control<QLineEdit>(form_.get(), "txtRightVol"), Qt::Key_Return);
+  QCOMPARE(player_->Calls().size(), 2);
 }
 
-void FrmMainTransportTest::checkBoxes_data() {
+void FrmMainTransportTest::CheckBoxes_data() {
   QTest::addColumn<QString>("name");
   QTest::addColumn<Members>("members");
   QTest::newRow("audio") << "chkAudioMode" << Members{m::SetAudioOff, m::SetAudioOn};
   QTest::newRow("video") << "chkVideoMode" << Members{m::SetVideoOff, m::SetVideoOn};
 }
 
-void FrmMainTransportTest::checkBoxes() {
+void FrmMainTransportTest::CheckBoxes() {
   QFETCH(QString, name);
   QFETCH(Members, members);
   auto* box = form_->findChild<QCheckBox*>(name);
   QTest::mouseClick(box, Qt::LeftButton);
   QVERIFY(!box->isChecked());
   QTest::mouseClick(box, Qt::LeftButton);
-  QCOMPARE(player_->members(), members);
+  QCOMPARE(player_->Members(), members);
 }
 
-void FrmMainTransportTest::backAndNextStepByFrames_data() {
+void FrmMainTransportTest::BackAndNextStepByFrames_data() {
   QTest::addColumn<QString>("frames");
   QTest::addColumn<QString>("button");
   QTest::addColumn<QVariantList>("sent");
@@ -181,15 +181,15 @@ void FrmMainTransportTest::backAndNextStepByFrames_data() {
                                 << "cmdGotoNext" << QVariantList{};
 }
 
-void FrmMainTransportTest::backAndNextStepByFrames() {
+void FrmMainTransportTest::BackAndNextStepByFrames() {
   QFETCH(QString, frames);
   QFETCH(QString, button);
   QFETCH(QVariantList, sent);
-  control<QLineEdit>(form_.get(), "txtJumpFrame")->setText(frames);
-  click(qPrintable(button));
-  const QList<Call> steps = player_->callsOf(m::StepFrames);
+  Control<QLineEdit>(form_.get(), "txtJumpFrame")->setText(frames);
+  Click(qPrintable(button));
+  const QList<RecordedCall> steps = player_->CallsOf(m::StepFrames);
   if (sent.isEmpty()) {
-    QVERIFY(player_->calls().isEmpty());
+    QVERIFY(player_->Calls().isEmpty());
     QCOMPARE(modal_->texts.size(), 1);
   } else {
     QCOMPARE(steps.size(), 1);
@@ -198,21 +198,21 @@ void FrmMainTransportTest::backAndNextStepByFrames() {
   }
 }
 
-void FrmMainTransportTest::aboutResumesAndShowsVersion() {
-  click("Command1");
-  QCOMPARE(player_->members(), Members{m::ResumeMovie});
+void FrmMainTransportTest::AboutResumesAndShowsVersion() {
+  Click("Command1");
+  QCOMPARE(player_->Members(), Members{m::ResumeMovie});
   QCOMPARE(modal_->texts.size(), 1);
   QVERIFY(modal_->texts[0].startsWith("Cinelark Example\nVersion "));
 }
 
-void FrmMainTransportTest::runTimeErrorIsShownAndWindowGoesOn() {
-  player_->fail(m::IsMoviePaused, 48, QStringLiteral("The media service cannot be loaded."));
-  click("cmdPlay");
+void FrmMainTransportTest::RunTimeErrorIsShownAndWindowGoesOn() {
+  player_->Fail(m::IsMoviePaused, 48, QStringLiteral("The media service cannot be loaded."));
+  Click("cmdPlay");
   QCOMPARE(modal_->texts,
            QStringList{"Run-time error '48':\n\nThe media service cannot be loaded."});
-  QCOMPARE(player_->members(), Members{m::IsMoviePaused});
-  click("cmdStop");
-  QCOMPARE(player_->members().size(), 4);
+  QCOMPARE(player_->Members(), Members{m::IsMoviePaused});
+  Click("cmdStop");
+  QCOMPARE(player_->Members().size(), 4);
 }
 
 CINELARK_HOST_TEST_MAIN(FrmMainTransportTest)

@@ -16,20 +16,20 @@ namespace cinelark::host::test {
 class ModalWatcher : public QObject {
  public:
   ModalWatcher() {
-    connect(&timer_, &QTimer::timeout, this, &ModalWatcher::poll);
+    connect(&timer_, &QTimer::timeout, this, &ModalWatcher::Poll);
     timer_.start(10);
   }
 
   // The file the next file dialog chooses; an empty name cancels it.
-  void chooseFile(const QString& path) { file_ = path; }
+  void ChooseFile(const QString& path) { file_ = path; }
 
   QStringList texts;   // message box texts, oldest first
   QStringList titles;  // their captions
   QList<QMessageBox::Icon> icons;
-  int fileDialogs = 0;  // file dialogs seen
+  int file_dialogs = 0;  // file dialogs seen
 
  private:
-  void poll() {
+  void Poll() {
     QWidget* modal = QApplication::activeModalWidget();
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
       texts.append(box->text());
@@ -37,7 +37,7 @@ class ModalWatcher : public QObject {
       icons.append(box->icon());
       box->done(QMessageBox::Ok);
     } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
-      ++fileDialogs;
+      ++file_dialogs;
       if (file_.isEmpty()) {
         dialog->reject();
       } else {

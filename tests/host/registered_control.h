@@ -9,7 +9,7 @@ namespace cinelark::host::test {
 
 class RegisteredControl {
  public:
-  // Runs `regsvr` on `library`; ok() tells whether the entry was written.
+  // Runs `regsvr` on `library`; Ok() tells whether the entry was written.
   RegisteredControl(const QString& regsvr, const QString& library) {
     if (!home_.isValid()) return;
     qputenv("XDG_DATA_HOME", home_.path().toLocal8Bit());
@@ -20,8 +20,8 @@ class RegisteredControl {
     if (!ok_) output_ = tool.readAllStandardError() + tool.readAllStandardOutput();
   }
 
-  bool ok() const { return ok_; }
-  const QByteArray& output() const { return output_; }
+  bool Ok() const { return ok_; }
+  const QByteArray& Output() const { return output_; }
 
  private:
   QTemporaryDir home_;

@@ -9,7 +9,7 @@ namespace cinelark::host::test {
 
 // Finds the window's control `name` of type T; fails the test when it is missing.
 template <typename T>
-T* control(QWidget* form, const char* name) {
+T* Control(QWidget* form, const char* name) {
   T* found = form->findChild<T*>(QString::fromLatin1(name));
   if (found == nullptr) qFatal("no control %s", name);
   return found;
@@ -17,7 +17,7 @@ T* control(QWidget* form, const char* name) {
 
 // Settings every window test needs before the QApplication exists: Qt's own dialogs
 // (so that a test can answer them) and, without an X display, the offscreen platform.
-inline void prepareApplication() {
+inline void PrepareApplication() {
   QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
   if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -29,7 +29,7 @@ inline void prepareApplication() {
 // QTEST_MAIN with the settings above; QTEST_FUNCTION_TIMEOUT bounds each test function.
 #define CINELARK_HOST_TEST_MAIN(TestClass)      \
   int main(int argc, char** argv) {             \
-    cinelark::host::test::prepareApplication(); \
+    cinelark::host::test::PrepareApplication(); \
     QApplication app(argc, argv);               \
     QLocale::setDefault(QLocale::c());          \
     TestClass test;                             \

@@ -24,16 +24,16 @@ using testing::FakeLog;
 class InterpreterTest : public ::testing::Test {
  protected:
   InterpreterTest()
-      : interpreter_(testing::fakeFactory(log_),
+      : interpreter_(testing::FakeFactory(log_),
                      std::make_unique<CdAudioDevice>(std::vector<std::string>{})) {}
 
-  Code run(const std::string& command) {
+  Code Run(const std::string& command) {
     std::string reply;
-    return interpreter_.run(command, reply);
+    return interpreter_.Run(command, reply);
   }
-  std::string reply(const std::string& command) {
+  std::string Reply(const std::string& command) {
     std::string text = "<unset>";
-    EXPECT_EQ(interpreter_.run(command, text), err::kOk) << command;
+    EXPECT_EQ(interpreter_.Run(command, text), err::kOk) << command;
     return text;
   }
 
@@ -42,48 +42,48 @@ class InterpreterTest : public ::testing::Test {
 };
 
 TEST_F(InterpreterTest, OpenRoutesCommandsUntilClose) {
-  ASSERT_EQ(run("open a.mp4 type mpegvideo alias movie"), err::kOk);
-  EXPECT_EQ(reply("info movie file"), "a.mp4");
-  EXPECT_EQ(run("play movie"), err::kOk);
-  EXPECT_EQ(run("close movie"), err::kOk);
+  ASSERT_EQ(Run("open a.mp4 type mpegvideo alias movie"), err::kOk);
+  EXPECT_EQ(Reply("info movie file"), "a.mp4");
+  EXPECT_EQ(Run("play movie"), err::kOk);
+  EXPECT_EQ(Run("close movie"), err::kOk);
   EXPECT_EQ(log_.alive, 0);
-  EXPECT_EQ(run("close movie"), err::kInvalidDeviceName);
-  EXPECT_EQ(run("play movie"), err::kInvalidDeviceName);
+  EXPECT_EQ(Run("close movie"), err::kInvalidDeviceName);
+  EXPECT_EQ(Run("play movie"), err::kInvalidDeviceName);
 }
 
 TEST_F(InterpreterTest, NamesNotOpenGive263) {
   for (const char* command : {"play movie", "status movie mode", "close movie",
                               "where movie source", "set movie time format ms"}) {
-    EXPECT_EQ(run(command), err::kInvalidDeviceName) << command;
+    EXPECT_EQ(Run(command), err::kInvalidDeviceName) << command;
   }
   EXPECT_TRUE(log_.calls.empty());
 }
 
 TEST_F(InterpreterTest, AliasesAreUniqueAndCaseInsensitive) {
-  ASSERT_EQ(run("open a.mp4 alias Movie"), err::kOk);
-  EXPECT_EQ(run("open b.mp4 alias MOVIE"), err::kDuplicateAlias);
+  ASSERT_EQ(Run("open a.mp4 alias Movie"), err::kOk);
+  EXPECT_EQ(Run("open b.mp4 alias MOVIE"), err::kDuplicateAlias);
   EXPECT_EQ(log_.opens.size(), 1u);  // the second open never reached the device type
-  EXPECT_EQ(reply("info mOvIe file"), "a.mp4");
-  EXPECT_EQ(run("close MOVIE"), err::kOk);
-  EXPECT_EQ(run("open b.mp4 alias movie"), err::kOk);
-  EXPECT_EQ(reply("info movie file"), "b.mp4");
+  EXPECT_EQ(Reply("info mOvIe file"), "a.mp4");
+  EXPECT_EQ(Run("close MOVIE"), err::kOk);
+  EXPECT_EQ(Run("open b.mp4 alias movie"), err::kOk);
+  EXPECT_EQ(Reply("info movie file"), "b.mp4");
 }
 
 TEST_F(InterpreterTest, NonAsciiAliasesCompareExactly) {
-  ASSERT_EQ(run("open a.mp4 alias \xC3\x84rger"), err::kOk);
-  EXPECT_EQ(reply("info \xC3\x84rger file"), "a.mp4");
-  EXPECT_EQ(run("info \xC3\xA4rger file"), err::kInvalidDeviceName);
+  ASSERT_EQ(Run("open a.mp4 alias \xC3\x84rger"), err::kOk);
+  EXPECT_EQ(Reply("info \xC3\x84rger file"), "a.mp4");
+  EXPECT_EQ(Run("info \xC3\xA4rger file"), err::kInvalidDeviceName);
 }
 
 TEST_F(InterpreterTest, FailedOpenLeavesNoDevice) {
-  log_.openResult = err::kFileNotFound;
-  EXPECT_EQ(run("open missing.mp4 alias movie"), err::kFileNotFound);
-  EXPECT_EQ(run("status movie mode"), err::kInvalidDeviceName);
+  log_.open_result = err::kFileNotFound;
+  EXPECT_EQ(Run("open missing.mp4 alias movie"), err::kFileNotFound);
+  EXPECT_EQ(Run("status movie mode"), err::kInvalidDeviceName);
 }
 
 TEST_F(InterpreterTest, OpenWithoutAliasIsKnownByItsFileName) {
-  ASSERT_EQ(run("open \"My Clip.mp4\""), err::kOk);
-  EXPECT_EQ(reply("info \"my clip.mp4\" file"), "My Clip.mp4");
+  ASSERT_EQ(Run("open \"My Clip.mp4\""), err::kOk);
+  EXPECT_EQ(Reply("info \"my clip.mp4\" file"), "My Clip.mp4");
 }
 
 TEST_F(InterpreterTest, OpenChecksNamesTypesAndWindows) {
@@ -101,10 +101,10 @@ TEST_F(InterpreterTest, OpenChecksNamesTypesAndWindows) {
         Row{"open a.mp4 type cdaudio alias movie", err::kDeviceNotInstalled},
         Row{"open a.mp4 alias movie style child", err::kMissingParameter},
         Row{"open a.mp4 alias movie handle 5 style child", err::kFlagsNotCompatible}}) {
-    EXPECT_EQ(run(row.command), row.code) << row.command;
+    EXPECT_EQ(Run(row.command), row.code) << row.command;
   }
   EXPECT_TRUE(log_.opens.empty());
-  EXPECT_EQ(run("open a.mp4 type MPEGVideo alias movie"), err::kOk);
+  EXPECT_EQ(Run("open a.mp4 type MPEGVideo alias movie"), err::kOk);
 }
 
 TEST_F(InterpreterTest, OpenPassesTheWindowAsked) {
@@ -113,18 +113,18 @@ TEST_F(InterpreterTest, OpenPassesTheWindowAsked) {
     WindowSpec::Kind kind;
     std::uint64_t xid;
   };
-  for (const Row& row : {Row{"", WindowSpec::Kind::Own, 0},
-                         Row{" parent 4194311 style child ", WindowSpec::Kind::Child, 4194311},
-                         Row{" parent 77", WindowSpec::Kind::Child, 77},
-                         Row{" parent -2", WindowSpec::Kind::Child, 4294967294},
-                         Row{" handle 4194311", WindowSpec::Kind::Handle, 4194311}}) {
+  for (const Row& row : {Row{"", WindowSpec::Kind::kOwn, 0},
+                         Row{" parent 4194311 style child ", WindowSpec::Kind::kChild, 4194311},
+                         Row{" parent 77", WindowSpec::Kind::kChild, 77},
+                         Row{" parent -2", WindowSpec::Kind::kChild, 4294967294},
+                         Row{" handle 4194311", WindowSpec::Kind::kHandle, 4194311}}) {
     log_.opens.clear();
-    ASSERT_EQ(run(std::string("open a.mp4 type mpegvideo alias movie") + row.window), err::kOk)
+    ASSERT_EQ(Run(std::string("open a.mp4 type mpegvideo alias movie") + row.window), err::kOk)
         << row.window;
     ASSERT_EQ(log_.opens.size(), 1u);
     EXPECT_EQ(log_.opens[0].window.kind, row.kind) << row.window;
     EXPECT_EQ(log_.opens[0].window.xid, row.xid) << row.window;
-    EXPECT_EQ(run("close movie"), err::kOk);
+    EXPECT_EQ(Run("close movie"), err::kOk);
   }
 }
 
@@ -143,10 +143,10 @@ TEST_F(InterpreterTest, QuotesInFileNamesDoNotChangeTheCommand) {
         Row{"a\" type \"mpegvideo", err::kDuplicateFlags}, Row{"a\"", err::kNoClosingQuote},
         Row{"\"", err::kNoClosingQuote}, Row{"a\"b", err::kExtraCharacters}}) {
     const std::string command = std::string("open \"") + row.name + "\" type mpegvideo alias movie";
-    EXPECT_EQ(run(command), row.code) << command;
+    EXPECT_EQ(Run(command), row.code) << command;
   }
   EXPECT_TRUE(log_.opens.empty());
-  EXPECT_EQ(run("status evil mode"), err::kInvalidDeviceName);
+  EXPECT_EQ(Run("status evil mode"), err::kInvalidDeviceName);
 }
 
 TEST_F(InterpreterTest, FileNamesWithBlanksAndQuotesReachTheDeviceVerbatim) {
@@ -161,73 +161,73 @@ TEST_F(InterpreterTest, FileNamesWithBlanksAndQuotesReachTheDeviceVerbatim) {
         Row{"open \"\xE5\x8B\x95\xE7\x94\xBB \xC3\xA9t\xC3\xA9.mp4\" type mpegvideo alias movie",
             "\xE5\x8B\x95\xE7\x94\xBB \xC3\xA9t\xC3\xA9.mp4"}}) {
     log_.opens.clear();
-    ASSERT_EQ(run(row.command), err::kOk) << row.command;
+    ASSERT_EQ(Run(row.command), err::kOk) << row.command;
     ASSERT_EQ(log_.opens.size(), 1u);
     EXPECT_EQ(log_.opens[0].path, row.path);
-    EXPECT_EQ(log_.opens[0].window.kind, WindowSpec::Kind::Own);
-    EXPECT_EQ(reply("info movie file"), row.path);
-    EXPECT_EQ(run("close movie"), err::kOk);
+    EXPECT_EQ(log_.opens[0].window.kind, WindowSpec::Kind::kOwn);
+    EXPECT_EQ(Reply("info movie file"), row.path);
+    EXPECT_EQ(Run("close movie"), err::kOk);
   }
 }
 
 TEST_F(InterpreterTest, CloseAllClosesEveryDevice) {
-  EXPECT_EQ(run("close all"), err::kOk);  // nothing open
-  ASSERT_EQ(run("open a.mp4 alias one"), err::kOk);
-  ASSERT_EQ(run("open b.mp4 alias two"), err::kOk);
-  EXPECT_EQ(run("close ALL wait"), err::kOk);
+  EXPECT_EQ(Run("close all"), err::kOk);  // nothing open
+  ASSERT_EQ(Run("open a.mp4 alias one"), err::kOk);
+  ASSERT_EQ(Run("open b.mp4 alias two"), err::kOk);
+  EXPECT_EQ(Run("close ALL wait"), err::kOk);
   EXPECT_EQ(log_.alive, 0);
-  EXPECT_EQ(run("status one mode"), err::kInvalidDeviceName);
-  EXPECT_EQ(run("open a.mp4 alias one"), err::kOk);
+  EXPECT_EQ(Run("status one mode"), err::kInvalidDeviceName);
+  EXPECT_EQ(Run("open a.mp4 alias one"), err::kOk);
 }
 
 TEST_F(InterpreterTest, SetAllVideoReachesEveryDevice) {
-  EXPECT_EQ(run("set all video off"), err::kOk);  // nothing open
-  ASSERT_EQ(run("open a.mp4 alias one"), err::kOk);
-  ASSERT_EQ(run("open b.mp4 alias two"), err::kOk);
+  EXPECT_EQ(Run("set all video off"), err::kOk);  // nothing open
+  ASSERT_EQ(Run("open a.mp4 alias one"), err::kOk);
+  ASSERT_EQ(Run("open b.mp4 alias two"), err::kOk);
   log_.calls.clear();
-  EXPECT_EQ(run("set all video on"), err::kOk);
-  const std::string set = std::to_string(static_cast<int>(Verb::Set));
+  EXPECT_EQ(Run("set all video on"), err::kOk);
+  const std::string set = std::to_string(static_cast<int>(Verb::kSet));
   EXPECT_EQ(log_.calls, (std::vector<std::string>{"a.mp4:" + set, "b.mp4:" + set}));
 }
 
 TEST_F(InterpreterTest, SetAllVideoTriesEveryDeviceAndReportsAFailure) {
-  log_.failFile = err::kNoWindow;
-  ASSERT_EQ(run("open a.mp4 alias a"), err::kOk);
-  ASSERT_EQ(run("open fail.mp4 alias b"), err::kOk);
-  ASSERT_EQ(run("open c.mp4 alias c"), err::kOk);
+  log_.fail_file = err::kNoWindow;
+  ASSERT_EQ(Run("open a.mp4 alias a"), err::kOk);
+  ASSERT_EQ(Run("open fail.mp4 alias b"), err::kOk);
+  ASSERT_EQ(Run("open c.mp4 alias c"), err::kOk);
   log_.calls.clear();
-  EXPECT_EQ(run("set all video off"), err::kNoWindow);
+  EXPECT_EQ(Run("set all video off"), err::kNoWindow);
   EXPECT_EQ(log_.calls.size(), 3u);
 }
 
 TEST_F(InterpreterTest, OtherCommandsOnAllGive279) {
-  ASSERT_EQ(run("open a.mp4 alias movie"), err::kOk);
+  ASSERT_EQ(Run("open a.mp4 alias movie"), err::kOk);
   log_.calls.clear();
   for (const char* command :
        {"play all", "stop all", "status all mode", "set all time format ms",
         "set all audio all off", "set all speed 500", "setaudio all volume to 5",
         "where all source", "put all window", "window all state hide", "info all product",
         "seek all to start", "step all", "pause all", "resume all"}) {
-    EXPECT_EQ(run(command), err::kCannotUseAll) << command;
+    EXPECT_EQ(Run(command), err::kCannotUseAll) << command;
   }
   EXPECT_TRUE(log_.calls.empty());
 }
 
 TEST_F(InterpreterTest, CdAudioWithoutADriveIsNotReady) {
-  EXPECT_EQ(run("set cdaudio door open"), err::kDeviceNotReady);
-  EXPECT_EQ(run("set CDAUDIO door closed wait"), err::kDeviceNotReady);
+  EXPECT_EQ(Run("set cdaudio door open"), err::kDeviceNotReady);
+  EXPECT_EQ(Run("set CDAUDIO door closed wait"), err::kDeviceNotReady);
 }
 
 TEST_F(InterpreterTest, CdAudioDoesNothingButTheDoor) {
   for (const char* command : {"play cdaudio", "status cdaudio mode", "close cdaudio",
                               "set cdaudio video off", "set cdaudio time format ms"}) {
-    EXPECT_EQ(run(command), err::kUnsupportedFunction) << command;
+    EXPECT_EQ(Run(command), err::kUnsupportedFunction) << command;
   }
 }
 
 TEST_F(InterpreterTest, TheDoorIsNoMpegvideoItem) {
-  ASSERT_EQ(run("open a.mp4 alias movie"), err::kOk);
-  EXPECT_EQ(run("set movie door open"), err::kOk);  // the fake device takes anything
+  ASSERT_EQ(Run("open a.mp4 alias movie"), err::kOk);
+  EXPECT_EQ(Run("set movie door open"), err::kOk);  // the fake device takes anything
 }
 
 TEST(CdAudioDevice, RefusesPathsThatAreNoDrive) {
@@ -236,37 +236,37 @@ TEST(CdAudioDevice, RefusesPathsThatAreNoDrive) {
   ASSERT_GE(fd, 0);
   close(fd);
   CdAudioDevice device({"does-not-exist", path});
-  const ParseResult parsed = parse("set cdaudio door open");
+  const ParseResult parsed = Parse("set cdaudio door open");
   std::string reply;
-  EXPECT_EQ(device.execute(parsed.command, reply), err::kDeviceNotReady);
+  EXPECT_EQ(device.Execute(parsed.command, reply), err::kDeviceNotReady);
   std::remove(path);
 }
 
 TEST_F(InterpreterTest, DeviceFailuresBecomeCodes) {
-  ASSERT_EQ(run("open a.mp4 alias movie"), err::kOk);
-  log_.throwOnExecute = true;
-  EXPECT_EQ(run("play movie"), err::kInternal);
-  log_.throwOnExecute = false;
-  EXPECT_EQ(run("play movie"), err::kOk);
+  ASSERT_EQ(Run("open a.mp4 alias movie"), err::kOk);
+  log_.throw_on_execute = true;
+  EXPECT_EQ(Run("play movie"), err::kInternal);
+  log_.throw_on_execute = false;
+  EXPECT_EQ(Run("play movie"), err::kOk);
 }
 
 TEST(Interpreter, FactoryWithoutDeviceIsAnInternalError) {
   Interpreter interpreter([](const OpenRequest&, std::unique_ptr<Device>&) { return err::kOk; },
                           std::make_unique<CdAudioDevice>(std::vector<std::string>{}));
   std::string reply;
-  EXPECT_EQ(interpreter.run("open a.mp4 alias movie", reply), err::kDriverInternal);
-  EXPECT_EQ(interpreter.run("status movie mode", reply), err::kInvalidDeviceName);
+  EXPECT_EQ(interpreter.Run("open a.mp4 alias movie", reply), err::kDriverInternal);
+  EXPECT_EQ(interpreter.Run("status movie mode", reply), err::kInvalidDeviceName);
 }
 
-// Reply rules of send(): the area is written only on success and only when it fits.
+// Reply rules of Send(): the area is written only on success and only when it fits.
 class ReplyRules : public InterpreterTest {
  protected:
   void SetUp() override {
-    ASSERT_EQ(run("open 0123456789.mp4 alias movie"), err::kOk);  // 14-byte reply
+    ASSERT_EQ(Run("open 0123456789.mp4 alias movie"), err::kOk);  // 14-byte reply
   }
   std::array<char, 32> area_{};
-  void fill() { area_.fill('#'); }
-  bool untouched() const {
+  void Fill() { area_.fill('#'); }
+  bool Untouched() const {
     for (char c : area_) {
       if (c != '#') return false;
     }
@@ -275,41 +275,41 @@ class ReplyRules : public InterpreterTest {
 };
 
 TEST_F(ReplyRules, ReplyThatFitsIsNulEnded) {
-  fill();
-  EXPECT_EQ(interpreter_.send("info movie file", area_.data(), 15), err::kOk);
+  Fill();
+  EXPECT_EQ(interpreter_.Send("info movie file", area_.data(), 15), err::kOk);
   EXPECT_STREQ(area_.data(), "0123456789.mp4");
   EXPECT_EQ(area_[15], '#');
 }
 
 TEST_F(ReplyRules, ReplyOneByteShortIsAnOverflowAndWritesNothing) {
-  fill();
-  EXPECT_EQ(interpreter_.send("info movie file", area_.data(), 14), err::kParamOverflow);
-  EXPECT_TRUE(untouched());
-  EXPECT_EQ(interpreter_.send("info movie file", area_.data(), 1), err::kParamOverflow);
-  EXPECT_TRUE(untouched());
+  Fill();
+  EXPECT_EQ(interpreter_.Send("info movie file", area_.data(), 14), err::kParamOverflow);
+  EXPECT_TRUE(Untouched());
+  EXPECT_EQ(interpreter_.Send("info movie file", area_.data(), 1), err::kParamOverflow);
+  EXPECT_TRUE(Untouched());
 }
 
 TEST_F(ReplyRules, CapacityZeroWantsNoReply) {
-  fill();
-  EXPECT_EQ(interpreter_.send("info movie file", area_.data(), 0), err::kOk);
-  EXPECT_TRUE(untouched());
-  EXPECT_EQ(interpreter_.send("info movie file", nullptr, 0), err::kOk);
-  EXPECT_EQ(interpreter_.send("info movie file", nullptr, 128), err::kOk);
+  Fill();
+  EXPECT_EQ(interpreter_.Send("info movie file", area_.data(), 0), err::kOk);
+  EXPECT_TRUE(Untouched());
+  EXPECT_EQ(interpreter_.Send("info movie file", nullptr, 0), err::kOk);
+  EXPECT_EQ(interpreter_.Send("info movie file", nullptr, 128), err::kOk);
 }
 
 TEST_F(ReplyRules, FailedCommandLeavesTheAreaUntouched) {
   for (const char* command : {"info movie", "info nothing file", "bogus", ""}) {
-    fill();
-    EXPECT_NE(interpreter_.send(command, area_.data(), 32), err::kOk) << command;
-    EXPECT_TRUE(untouched()) << command;
+    Fill();
+    EXPECT_NE(interpreter_.Send(command, area_.data(), 32), err::kOk) << command;
+    EXPECT_TRUE(Untouched()) << command;
   }
-  EXPECT_EQ(interpreter_.send(nullptr, area_.data(), 32), err::kMissingCommandString);
-  EXPECT_TRUE(untouched());
+  EXPECT_EQ(interpreter_.Send(nullptr, area_.data(), 32), err::kMissingCommandString);
+  EXPECT_TRUE(Untouched());
 }
 
 TEST_F(ReplyRules, CommandWithoutReplyWritesTheEmptyText) {
-  fill();
-  EXPECT_EQ(interpreter_.send("play movie", area_.data(), 32), err::kOk);
+  Fill();
+  EXPECT_EQ(interpreter_.Send("play movie", area_.data(), 32), err::kOk);
   EXPECT_EQ(area_[0], '\0');
   EXPECT_EQ(area_[1], '#');
 }
@@ -319,7 +319,7 @@ class OverlapDevice final : public Device {
  public:
   explicit OverlapDevice(std::atomic<int>& inside, std::atomic<bool>& overlapped)
       : inside_(inside), overlapped_(overlapped) {}
-  Code execute(const Command&, std::string& reply) override {
+  Code Execute(const Command&, std::string& reply) override {
     if (inside_.fetch_add(1) != 0) overlapped_ = true;
     std::this_thread::sleep_for(std::chrono::microseconds(200));
     inside_.fetch_sub(1);
@@ -348,13 +348,13 @@ TEST(InterpreterLock, CallsFromManyThreadsAreSerialised) {
       const std::string alias = "m" + std::to_string(t);
       std::array<char, 16> area{};
       for (int i = 0; i < 25; ++i) {
-        if (interpreter.send(("open f alias " + alias).c_str(), nullptr, 0) != 0) ++failures;
-        if (interpreter.send(("status " + alias + " mode").c_str(), area.data(), 16) != 0 ||
+        if (interpreter.Send(("open f alias " + alias).c_str(), nullptr, 0) != 0) ++failures;
+        if (interpreter.Send(("status " + alias + " mode").c_str(), area.data(), 16) != 0 ||
             std::strcmp(area.data(), "ok") != 0) {
           ++failures;
         }
-        if (interpreter.send("play m0", nullptr, 0) > err::kInvalidDeviceName) ++failures;
-        if (interpreter.send(("close " + alias).c_str(), nullptr, 0) != 0) ++failures;
+        if (interpreter.Send("play m0", nullptr, 0) > err::kInvalidDeviceName) ++failures;
+        if (interpreter.Send(("close " + alias).c_str(), nullptr, 0) != 0) ++failures;
       }
     });
   }

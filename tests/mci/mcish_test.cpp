@@ -12,13 +12,13 @@
 namespace {
 
 using cinelark::testing::ProcessResult;
-using cinelark::testing::runProcess;
+using cinelark::testing::RunProcess;
 
 const std::string kMcish = CINELARK_BINARY_DIR "/bin/mcish";
 
-ProcessResult mcish(const std::vector<std::string>& args, const std::string& input = {}) {
-  ProcessResult result = runProcess(kMcish, args, input, std::chrono::seconds(20));
-  EXPECT_FALSE(result.timedOut);
+ProcessResult Mcish(const std::vector<std::string>& args, const std::string& input = {}) {
+  ProcessResult result = RunProcess(kMcish, args, input, std::chrono::seconds(20));
+  EXPECT_FALSE(result.timed_out);
   return result;
 }
 
@@ -26,23 +26,23 @@ constexpr const char* kNotOpen =
     "No device is open under that name. Open it first, or check the alias.";
 
 TEST(Mcish, ArgumentsAreCommandsWithRepliesOnStdout) {
-  const ProcessResult r = mcish({"close all", "info nothing product"});
-  EXPECT_EQ(r.exitCode, 1);
+  const ProcessResult r = Mcish({"close all", "info nothing product"});
+  EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, std::string("mcish: error 263: ") + kNotOpen + "\n");
 }
 
 TEST(Mcish, AllSucceedingExitsZero) {
-  const ProcessResult r = mcish({"close all", "set all video off"});
-  EXPECT_EQ(r.exitCode, 0);
+  const ProcessResult r = Mcish({"close all", "set all video off"});
+  EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "");
 }
 
 TEST(Mcish, TsvGivesOneLinePerCommand) {
   const ProcessResult r =
-      mcish({"--tsv", "close all", "bogus", "status x mode", "open \"a\"b\" alias m"});
-  EXPECT_EQ(r.exitCode, 1);
+      Mcish({"--tsv", "close all", "bogus", "status x mode", "open \"a\"b\" alias m"});
+  EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.out,
             "0\t\n"
             "261\tThe first word is not a known command (open, play, status, ...).\n"
@@ -56,29 +56,29 @@ TEST(Mcish, TsvGivesOneLinePerCommand) {
 
 TEST(Mcish, StandardInputSkipsBlanksAndComments) {
   const ProcessResult r =
-      mcish({"--tsv"}, "# a comment\n\n   \n  # indented\nclose all\r\nbogus\n");
-  EXPECT_EQ(r.exitCode, 1);
+      Mcish({"--tsv"}, "# a comment\n\n   \n  # indented\nclose all\r\nbogus\n");
+  EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.out, "0\t\n261\tThe first word is not a known command (open, play, status, ...).\n");
 }
 
 TEST(Mcish, StopAtFirstErrorWithE) {
-  const ProcessResult args = mcish({"-e", "--tsv", "close all", "bogus", "close all"});
-  EXPECT_EQ(args.exitCode, 1);
+  const ProcessResult args = Mcish({"-e", "--tsv", "close all", "bogus", "close all"});
+  EXPECT_EQ(args.exit_code, 1);
   EXPECT_EQ(args.out,
             "0\t\n261\tThe first word is not a known command (open, play, status, ...).\n");
-  const ProcessResult lines = mcish({"--tsv", "-e"}, "bogus\nclose all\n");
-  EXPECT_EQ(lines.exitCode, 1);
+  const ProcessResult lines = Mcish({"--tsv", "-e"}, "bogus\nclose all\n");
+  EXPECT_EQ(lines.exit_code, 1);
   EXPECT_EQ(lines.out, "261\tThe first word is not a known command (open, play, status, ...).\n");
-  const ProcessResult goesOn = mcish({"--tsv"}, "bogus\nclose all\n");
-  EXPECT_EQ(goesOn.out,
+  const ProcessResult goes_on = Mcish({"--tsv"}, "bogus\nclose all\n");
+  EXPECT_EQ(goes_on.out,
             "261\tThe first word is not a known command (open, play, status, ...).\n0\t\n");
 }
 
 TEST(Mcish, SleepWaitsAndPrintsNothing) {
   const auto start = std::chrono::steady_clock::now();
-  const ProcessResult r = mcish({"--tsv"}, "close all\n:sleep 300\nclose all\n");
+  const ProcessResult r = Mcish({"--tsv"}, "close all\n:sleep 300\nclose all\n");
   const auto elapsed = std::chrono::steady_clock::now() - start;
-  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.out, "0\t\n0\t\n");
   EXPECT_GE(elapsed, std::chrono::milliseconds(300));
 }
@@ -86,8 +86,8 @@ TEST(Mcish, SleepWaitsAndPrintsNothing) {
 TEST(Mcish, BadDirectivesFail) {
   for (const char* line :
        {":sleep", ":sleep x", ":sleep -5", ":sleep 99999999999", ":nap 5", ":sleep5"}) {
-    const ProcessResult r = mcish({"--tsv"}, std::string(line) + "\n");
-    EXPECT_EQ(r.exitCode, 1) << line;
+    const ProcessResult r = Mcish({"--tsv"}, std::string(line) + "\n");
+    EXPECT_EQ(r.exit_code, 1) << line;
     EXPECT_EQ(r.out, "") << line;
     EXPECT_NE(r.err.find("bad directive"), std::string::npos) << line;
   }
@@ -95,19 +95,19 @@ TEST(Mcish, BadDirectivesFail) {
 
 TEST(Mcish, BadUsageExitsTwo) {
   for (const char* option : {"-x", "--tvs", "-E"}) {
-    const ProcessResult r = mcish({option, "close all"});
-    EXPECT_EQ(r.exitCode, 2) << option;
+    const ProcessResult r = Mcish({option, "close all"});
+    EXPECT_EQ(r.exit_code, 2) << option;
     EXPECT_NE(r.err.find("usage: mcish"), std::string::npos) << option;
     EXPECT_EQ(r.out, "") << option;
   }
 }
 
 TEST(Mcish, HelpListsEveryVerbAndKeywordOfTheTables) {
-  const ProcessResult r = mcish({"--help"});
-  EXPECT_EQ(r.exitCode, 0);
+  const ProcessResult r = Mcish({"--help"});
+  EXPECT_EQ(r.exit_code, 0);
   EXPECT_NE(r.out.find("usage: mcish"), std::string::npos);
-  EXPECT_NE(r.out.find(cinelark::mci::grammarHelp()), std::string::npos);
-  for (const cinelark::mci::VerbTable& table : cinelark::mci::verbTables()) {
+  EXPECT_NE(r.out.find(cinelark::mci::GrammarHelp()), std::string::npos);
+  for (const cinelark::mci::VerbTable& table : cinelark::mci::VerbTables()) {
     EXPECT_NE(r.out.find(std::string(table.name) + " "), std::string::npos) << table.name;
     for (const cinelark::mci::Row& row : table.rows) {
       EXPECT_NE(r.out.find("    " + std::string(row.phrase)), std::string::npos) << row.phrase;
@@ -122,9 +122,9 @@ TEST(Mcish, MediaSessionPrintsRepliesInOrder) {
   const char* dir = std::getenv("CINELARK_TEST_MEDIA");
   ASSERT_NE(dir, nullptr);
   const std::string open = std::string("open \"") + dir + "/clip320.mp4\" type mpegvideo alias m";
-  const ProcessResult r = mcish({"-e", open, "set m time format frames", "status m length",
+  const ProcessResult r = Mcish({"-e", open, "set m time format frames", "status m length",
                                  "play m from 120 wait", "status m mode", "close m"});
-  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.out, "125\nstopped\n");
 }
 

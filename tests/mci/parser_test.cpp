@@ -20,7 +20,7 @@ void PrintTo(const ErrorCase& c, std::ostream* os) { *os << '"' << c.command << 
 class ParserErrors : public ::testing::TestWithParam<ErrorCase> {};
 
 TEST_P(ParserErrors, GivesItsCode) {
-  const ParseResult result = parse(GetParam().command);
+  const ParseResult result = Parse(GetParam().command);
   EXPECT_EQ(result.code, GetParam().code);
 }
 
@@ -103,51 +103,51 @@ TEST(Parser, TakesTheLongestPhrase) {
     Item item;
   };
   for (const Row& row :
-       {Row{"where m destination", Item::Destination},
-        Row{"where m destination max", Item::DestinationMax},
-        Row{"status m frame rate", Item::FrameRate},
-        Row{"status m nominal frame rate", Item::NominalFrameRate},
-        Row{"status m volume", Item::Volume}, Row{"status m left volume", Item::LeftVolume},
-        Row{"put m window", Item::PutWindow}, Row{"put m window at 1 2 3 4", Item::PutWindowAt},
-        Row{"seek m to start", Item::ToStart}, Row{"seek m to end", Item::ToEnd},
-        Row{"seek m to 7", Item::To}}) {
-    const ParseResult result = parse(row.command);
+       {Row{"where m destination", Item::kDestination},
+        Row{"where m destination max", Item::kDestinationMax},
+        Row{"status m frame rate", Item::kFrameRate},
+        Row{"status m nominal frame rate", Item::kNominalFrameRate},
+        Row{"status m volume", Item::kVolume}, Row{"status m left volume", Item::kLeftVolume},
+        Row{"put m window", Item::kPutWindow}, Row{"put m window at 1 2 3 4", Item::kPutWindowAt},
+        Row{"seek m to start", Item::kToStart}, Row{"seek m to end", Item::kToEnd},
+        Row{"seek m to 7", Item::kTo}}) {
+    const ParseResult result = Parse(row.command);
     ASSERT_EQ(result.code, err::kOk) << row.command;
-    ASSERT_NE(result.command.mainItem(), nullptr) << row.command;
-    EXPECT_EQ(result.command.mainItem()->item, row.item) << row.command;
+    ASSERT_NE(result.command.MainItem(), nullptr) << row.command;
+    EXPECT_EQ(result.command.MainItem()->item, row.item) << row.command;
   }
 }
 
 TEST(Parser, KeywordsAndVerbsIgnoreCaseAndExtraBlanks) {
-  const ParseResult result = parse("\t SeT   Movie\tTIME   Format  Frames  WAIT ");
+  const ParseResult result = Parse("\t SeT   Movie\tTIME   Format  Frames  WAIT ");
   ASSERT_EQ(result.code, err::kOk);
-  EXPECT_EQ(result.command.verb, Verb::Set);
+  EXPECT_EQ(result.command.verb, Verb::kSet);
   EXPECT_EQ(result.command.device, "Movie");
-  ASSERT_TRUE(result.command.has(Item::TimeFormat));
-  EXPECT_EQ(result.command.find(Item::TimeFormat)->words[0], Word::Frames);
-  EXPECT_TRUE(result.command.has(Item::Wait));
+  ASSERT_TRUE(result.command.Has(Item::kTimeFormat));
+  EXPECT_EQ(result.command.Find(Item::kTimeFormat)->words[0], Word::kFrames);
+  EXPECT_TRUE(result.command.Has(Item::kWait));
 }
 
 TEST(Parser, ReadsValuesOfEveryKind) {
-  ParseResult r = parse("put movie window at -10 5 100 50");
+  ParseResult r = Parse("put movie window at -10 5 100 50");
   ASSERT_EQ(r.code, err::kOk);
-  const auto& n = r.command.find(Item::PutWindowAt)->numbers;
+  const auto& n = r.command.Find(Item::kPutWindowAt)->numbers;
   EXPECT_EQ((std::array<std::int64_t, 4>{n[0], n[1], n[2], n[3]}),
             (std::array<std::int64_t, 4>{-10, 5, 100, 50}));
 
-  r = parse("set movie audio Right OFF");
+  r = Parse("set movie audio Right OFF");
   ASSERT_EQ(r.code, err::kOk);
-  EXPECT_EQ(r.command.find(Item::Audio)->words[0], Word::Right);
-  EXPECT_EQ(r.command.find(Item::Audio)->words[1], Word::Off);
+  EXPECT_EQ(r.command.Find(Item::kAudio)->words[0], Word::kRight);
+  EXPECT_EQ(r.command.Find(Item::kAudio)->words[1], Word::kOff);
 
-  r = parse("play movie from -9223372036854775808 to 9223372036854775807");
+  r = Parse("play movie from -9223372036854775808 to 9223372036854775807");
   ASSERT_EQ(r.code, err::kOk);
-  EXPECT_EQ(r.command.find(Item::From)->numbers[0], INT64_MIN);
-  EXPECT_EQ(r.command.find(Item::To)->numbers[0], INT64_MAX);
+  EXPECT_EQ(r.command.Find(Item::kFrom)->numbers[0], INT64_MIN);
+  EXPECT_EQ(r.command.Find(Item::kTo)->numbers[0], INT64_MAX);
 
-  r = parse("window movie state minimized");
+  r = Parse("window movie state minimized");
   ASSERT_EQ(r.code, err::kOk);
-  EXPECT_EQ(r.command.find(Item::State)->words[0], Word::Minimize);
+  EXPECT_EQ(r.command.Find(Item::kState)->words[0], Word::kMinimize);
 }
 
 TEST(Parser, WindowIdsTakeSignedAndUnsignedSpellings) {
@@ -158,9 +158,9 @@ TEST(Parser, WindowIdsTakeSignedAndUnsignedSpellings) {
   for (const Row& row :
        {Row{"open f handle 4194311", 4194311}, Row{"open f handle 4294967295", 4294967295},
         Row{"open f parent -1", 4294967295}, Row{"open f parent -2147483648", 2147483648}}) {
-    const ParseResult r = parse(row.command);
+    const ParseResult r = Parse(row.command);
     ASSERT_EQ(r.code, err::kOk) << row.command;
-    EXPECT_EQ(r.command.mainItem()->numbers[0], row.id) << row.command;
+    EXPECT_EQ(r.command.MainItem()->numbers[0], row.id) << row.command;
   }
 }
 
@@ -176,10 +176,10 @@ TEST(Parser, QuotedTextsKeepBlanksQuotesAndBytes) {
         Row{"open \"Gr\xC3\xBC\xC3\x9F\xE5\x8B\x95\xE7\x94\xBB.mp4\" alias m",
             "Gr\xC3\xBC\xC3\x9F\xE5\x8B\x95\xE7\x94\xBB.mp4"},
         Row{"open \"\" alias m", ""}, Row{"open plain.mp4 alias m", "plain.mp4"}}) {
-    const ParseResult r = parse(row.command);
+    const ParseResult r = Parse(row.command);
     ASSERT_EQ(r.code, err::kOk) << row.command;
     EXPECT_EQ(r.command.device, row.file) << row.command;
-    EXPECT_EQ(r.command.find(Item::Alias)->text, "m") << row.command;
+    EXPECT_EQ(r.command.Find(Item::kAlias)->text, "m") << row.command;
   }
 }
 
@@ -187,40 +187,40 @@ TEST(Parser, QuotedTextsKeepBlanksQuotesAndBytes) {
 // own alias and gains no window or wait.
 TEST(Parser, KeywordsInsideQuotesStayPartOfTheName) {
   const ParseResult r =
-      parse("open \"x\"\" alias evil handle 1 wait \"\"\" type mpegvideo alias movie");
+      Parse("open \"x\"\" alias evil handle 1 wait \"\"\" type mpegvideo alias movie");
   ASSERT_EQ(r.code, err::kOk);
   EXPECT_EQ(r.command.device, "x\" alias evil handle 1 wait \"");
-  EXPECT_EQ(r.command.find(Item::Alias)->text, "movie");
-  EXPECT_FALSE(r.command.has(Item::Handle));
-  EXPECT_FALSE(r.command.has(Item::Wait));
+  EXPECT_EQ(r.command.Find(Item::kAlias)->text, "movie");
+  EXPECT_FALSE(r.command.Has(Item::kHandle));
+  EXPECT_FALSE(r.command.Has(Item::kWait));
   EXPECT_EQ(r.command.args.size(), 2u);
 }
 
 // Every row of every table parses when written as the help shows it.
 TEST(Parser, EveryTableRowParses) {
-  for (const VerbTable& table : verbTables()) {
-    for (std::span<const Row> rows : {table.rows, commonRows()}) {
+  for (const VerbTable& table : VerbTables()) {
+    for (std::span<const Row> rows : {table.rows, CommonRows()}) {
       for (const Row& row : rows) {
         std::string command = std::string(table.name) + " dev " + std::string(row.phrase);
-        for (const Slot& slot : slotsOf(row.shape)) {
+        for (const Slot& slot : SlotsOf(row.shape)) {
           command += ' ';
-          command += slot.kind == SlotKind::Constant ? slot.words->spellings[0].text : "1";
+          command += slot.kind == SlotKind::kConstant ? slot.words->spellings[0].text : "1";
         }
-        if (table.needsItem && (row.item == Item::Wait || row.item == Item::Notify)) {
+        if (table.needs_item && (row.item == Item::kWait || row.item == Item::kNotify)) {
           continue;  // these verbs need a main item besides wait/notify
         }
-        const ParseResult r = parse(command);
+        const ParseResult r = Parse(command);
         EXPECT_EQ(r.code, err::kOk) << command;
-        EXPECT_TRUE(r.command.has(row.item)) << command;
+        EXPECT_TRUE(r.command.Has(row.item)) << command;
       }
     }
   }
 }
 
 TEST(Grammar, TablesAreIndexedByVerb) {
-  for (const VerbTable& table : verbTables()) {
-    EXPECT_EQ(&tableOf(table.verb), &table) << table.name;
-    EXPECT_EQ(findVerb(table.name), &table) << table.name;
+  for (const VerbTable& table : VerbTables()) {
+    EXPECT_EQ(&TableOf(table.verb), &table) << table.name;
+    EXPECT_EQ(FindVerb(table.name), &table) << table.name;
   }
 }
 

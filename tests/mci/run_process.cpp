@@ -24,7 +24,7 @@ struct Pipe {
       if (fd >= 0) close(fd);
     }
   }
-  void closeEnd(int i) {
+  void CloseEnd(int i) {
     if (fds[i] >= 0) close(fds[i]);
     fds[i] = -1;
   }
@@ -32,7 +32,7 @@ struct Pipe {
 
 }  // namespace
 
-ProcessResult runProcess(const std::string& program, const std::vector<std::string>& args,
+ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
                          const std::string& input, std::chrono::milliseconds limit) {
   ProcessResult result;
   Pipe in, out, err;
@@ -49,14 +49,14 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
   const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return result;
-  in.closeEnd(0);
-  out.closeEnd(1);
-  err.closeEnd(1);
+  in.CloseEnd(0);
+  out.CloseEnd(1);
+  err.CloseEnd(1);
   // Small inputs only: written at once, before reading.
   if (!input.empty() && write(in.fds[1], input.data(), input.size()) < 0) {
     result.err = "write failed";
   }
-  in.closeEnd(1);
+  in.CloseEnd(1);
 
   const auto deadline = std::chrono::steady_clock::now() + limit;
   std::array<pollfd, 2> fds{pollfd{out.fds[0], POLLIN, 0}, pollfd{err.fds[0], POLLIN, 0}};
@@ -66,7 +66,7 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
-      result.timedOut = true;
+      result.timed_out = true;
       kill(pid, SIGKILL);
       break;
     }
@@ -85,7 +85,7 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
   }
   int status = 0;
   waitpid(pid, &status, 0);
-  if (!result.timedOut && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+  if (!result.timed_out && WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
   return result;
 }
 

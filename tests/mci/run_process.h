@@ -9,13 +9,13 @@
 namespace cinelark::testing {
 
 struct ProcessResult {
-  int exitCode = -1;  // -1 when killed or not started
-  bool timedOut = false;
+  int exit_code = -1;  // -1 when killed or not started
+  bool timed_out = false;
   std::string out;
   std::string err;
 };
 
-ProcessResult runProcess(const std::string& program, const std::vector<std::string>& args,
+ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
                          const std::string& input = {},
                          std::chrono::milliseconds limit = std::chrono::seconds(30));
 

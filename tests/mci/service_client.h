@@ -15,7 +15,7 @@ struct Answer {
   std::string reply;
 };
 
-inline Answer send(const std::string& command) {
+inline Answer Send(const std::string& command) {
   std::array<char, 512> reply{};
   Answer answer;
   answer.code = mciSendStringA(command.c_str(), reply.data(), reply.size(), 0);
@@ -24,20 +24,20 @@ inline Answer send(const std::string& command) {
 }
 
 // The reply of a command that must succeed, or "error N" so a failure reads clearly.
-inline std::string ask(const std::string& command) {
-  const Answer answer = send(command);
+inline std::string Ask(const std::string& command) {
+  const Answer answer = Send(command);
   return answer.code == 0 ? answer.reply : "error " + std::to_string(answer.code);
 }
 
-inline std::int64_t askNumber(const std::string& command) {
-  return std::strtoll(ask(command).c_str(), nullptr, 10);
+inline std::int64_t AskNumber(const std::string& command) {
+  return std::strtoll(Ask(command).c_str(), nullptr, 10);
 }
 
-inline std::string mediaPath(const std::string& name) {
+inline std::string MediaPath(const std::string& name) {
   const char* dir = std::getenv("CINELARK_TEST_MEDIA");
   return std::string(dir != nullptr ? dir : CINELARK_TEST_MEDIA_DIR) + "/" + name;
 }
 
-inline std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+inline std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 }  // namespace cinelark::testing

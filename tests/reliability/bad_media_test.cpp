@@ -40,58 +40,58 @@ class BadMediaOpen : public ::testing::TestWithParam<BadMediaCase> {
   fs::path dir_, file_;
 };
 
-void expectCode(Expect expect, const Result& r) {
+void ExpectCode(Expect expect, const Result& r) {
   switch (expect) {
-    case Expect::Invalid:
-      EXPECT_EQ(r.code, kInvalidFile) << describe(r);
+    case Expect::kInvalid:
+      EXPECT_EQ(r.code, kInvalidFile) << Describe(r);
       break;
-    case Expect::NotFound:
-      EXPECT_EQ(r.code, kFileNotFound) << describe(r);
+    case Expect::kNotFound:
+      EXPECT_EQ(r.code, kFileNotFound) << Describe(r);
       break;
-    case Expect::Fails:
+    case Expect::kFails:
       EXPECT_NE(r.code, 0);
       break;
-    case Expect::Opens:
-      EXPECT_EQ(r.code, 0) << describe(r);
+    case Expect::kOpens:
+      EXPECT_EQ(r.code, 0) << Describe(r);
       break;
-    case Expect::Either:
+    case Expect::kEither:
       break;
   }
 }
 
 // A file that opened must also play, answer and close.
-void playBriefly(const std::string& alias) {
-  EXPECT_EQ(send("play " + alias).code, 0);
+void PlayBriefly(const std::string& alias) {
+  EXPECT_EQ(Send("play " + alias).code, 0);
   std::this_thread::sleep_for(150ms);
-  const Result mode = send("status " + alias + " mode");
-  EXPECT_EQ(mode.code, 0) << describe(mode);
-  EXPECT_EQ(send("status " + alias + " length").code, 0);
-  EXPECT_EQ(send("close " + alias).code, 0);
+  const Result mode = Send("status " + alias + " mode");
+  EXPECT_EQ(mode.code, 0) << Describe(mode);
+  EXPECT_EQ(Send("status " + alias + " length").code, 0);
+  EXPECT_EQ(Send("close " + alias).code, 0);
 }
 
 TEST_P(BadMediaOpen, GivesAClearCodeQuicklyAndTheNextGoodOpenWorks) {
-  if (GetParam().meaninglessAsRoot && ::geteuid() == 0) {
+  if (GetParam().meaningless_as_root && ::geteuid() == 0) {
     GTEST_SKIP() << "running as root, which reads a file whatever its mode bits";
   }
-  const Result r = send("open " + quoted(file_.string()) + " type mpegvideo alias bad");
+  const Result r = Send("open " + Quoted(file_.string()) + " type mpegvideo alias bad");
   EXPECT_LT(r.took, kOpenBound) << "open took " << r.took.count() << " ms";
-  expectCode(GetParam().expect, r);
+  ExpectCode(GetParam().expect, r);
   if (r.code == 0) {
-    playBriefly("bad");
+    PlayBriefly("bad");
   } else {
-    EXPECT_FALSE(errorText(r.code).empty()) << "code " << r.code << " has no text";
-    EXPECT_EQ(send("status bad mode").code, kInvalidDeviceName) << "a failed open left a device";
+    EXPECT_FALSE(ErrorText(r.code).empty()) << "code " << r.code << " has no text";
+    EXPECT_EQ(Send("status bad mode").code, kInvalidDeviceName) << "a failed open left a device";
   }
 
   const Result good =
-      send("open " + quoted(mediaFile("clip320.mp4")) + " type mpegvideo alias good");
-  ASSERT_EQ(good.code, 0) << describe(good);
+      Send("open " + Quoted(MediaFile("clip320.mp4")) + " type mpegvideo alias good");
+  ASSERT_EQ(good.code, 0) << Describe(good);
   EXPECT_LT(good.took, kOpenBound);
-  EXPECT_EQ(send("status good mode").reply, "stopped");
-  EXPECT_EQ(send("close good").code, 0);
+  EXPECT_EQ(Send("status good mode").reply, "stopped");
+  EXPECT_EQ(Send("close good").code, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Corpus, BadMediaOpen, ::testing::ValuesIn(badMediaCases()),
+INSTANTIATE_TEST_SUITE_P(Corpus, BadMediaOpen, ::testing::ValuesIn(BadMediaCases()),
                          [](const auto& row) { return row.param.name; });
 
 }  // namespace

@@ -28,12 +28,12 @@ namespace {
 
 using namespace cinelark;
 
-int printXError(Display*, XErrorEvent* event) {
+int PrintXError(Display*, XErrorEvent* event) {
   std::fprintf(stderr, "X Error: code %d, request %d\n", event->error_code, event->request_code);
   return 0;
 }
 
-void spin(int ms) {
+void Spin(int ms) {
   QElapsedTimer timer;
   timer.start();
   while (timer.elapsed() < ms) {
@@ -42,7 +42,7 @@ void spin(int ms) {
   }
 }
 
-bool call(com::IDispatch* control, com::MemberId id, std::initializer_list<com::Variant> args) {
+bool Call(com::IDispatch* control, com::MemberId id, std::initializer_list<com::Variant> args) {
   com::Variant result;
   std::int32_t code = -1;
   if (com::CallMethod(control, id, args, &result) != com::Result::kOk ||
@@ -58,13 +58,13 @@ bool call(com::IDispatch* control, com::MemberId id, std::initializer_list<com::
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "xcb");
   QApplication app(argc, argv);
-  XSetErrorHandler(printXError);
-  const bool releaseFirst = argc == 3 && std::strcmp(argv[1], "release-control") == 0;
-  if (argc != 3 || (!releaseFirst && std::strcmp(argv[1], "close-window") != 0)) {
+  XSetErrorHandler(PrintXError);
+  const bool release_first = argc == 3 && std::strcmp(argv[1], "release-control") == 0;
+  if (argc != 3 || (!release_first && std::strcmp(argv[1], "close-window") != 0)) {
     std::fprintf(stderr, "usage: reliability-control-helper release-control|close-window FILE\n");
     return 2;
   }
-  if (const std::string error = bench::registerControlPrivately(); !error.empty()) {
+  if (const std::string error = bench::RegisterControlPrivately(); !error.empty()) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
@@ -79,23 +79,23 @@ int main(int argc, char** argv) {
   static_cast<QWidget*>(widget)->setParent(window.get());
   window->resize(320, 240);
   window->show();
-  spin(100);
+  Spin(100);
   namespace id = member_id;
-  if (!call(control.get(), id::OpenMovieWindow,
+  if (!Call(control.Get(), id::OpenMovieWindow,
             {com::Variant::FromUtf8(argv[2]), com::Variant::FromBoolean(0)}) ||
-      !call(control.get(), id::PlayMovie, {})) {
+      !Call(control.Get(), id::PlayMovie, {})) {
     return 1;
   }
-  spin(300);
-  if (releaseFirst) {
+  Spin(300);
+  if (release_first) {
     control.Reset();
-    spin(200);
+    Spin(200);
     window.reset();
   } else {
     window.reset();
-    spin(200);
+    Spin(200);
     control.Reset();
   }
-  spin(300);
+  Spin(300);
   return 0;
 }

@@ -27,16 +27,16 @@ constexpr long kFlatKilobytes = 8 * 1024;  // growth allowed from the warm-up to
 
 struct CycleRun {
   bool ok = false;
-  long rssWarm = 0, rssEnd = 0;
-  int fdsWarm = 0, fdsEnd = 0;
-  long leakedAllocations = 0;  // from LeakSanitizer's summary; 0 without one
-  std::string report;          // what went wrong, for the failure message
+  long rss_warm = 0, rss_end = 0;
+  int fds_warm = 0, fds_end = 0;
+  long leaked_allocations = 0;  // from LeakSanitizer's summary; 0 without one
+  std::string report;           // what went wrong, for the failure message
 };
 
 // Sums LeakSanitizer's summary lines in the log files under `dir`. Fails on any other
 // sanitizer report.
-bool readLeakLogs(const fs::path& dir, CycleRun& run) {
-  static const std::regex summary(R"(SUMMARY: AddressSanitizer: \d+ byte\(s\) leaked in (\d+))");
+bool ReadLeakLogs(const fs::path& dir, CycleRun& run) {
+  static const std::regex kSummary(R"(SUMMARY: AddressSanitizer: \d+ byte\(s\) leaked in (\d+))");
   for (const auto& entry : fs::directory_iterator(dir)) {
     std::stringstream text;
     text << std::ifstream(entry.path()).rdbuf();
@@ -47,12 +47,12 @@ bool readLeakLogs(const fs::path& dir, CycleRun& run) {
       return false;
     }
     std::smatch m;
-    if (std::regex_search(log, m, summary)) run.leakedAllocations += std::stol(m[1]);
+    if (std::regex_search(log, m, kSummary)) run.leaked_allocations += std::stol(m[1]);
   }
   return true;
 }
 
-CycleRun runCycles(int n) {
+CycleRun RunCycles(int n) {
   CycleRun run;
   std::string dir = (fs::temp_directory_path() / "cinelark-cycles-XXXXXX").string();
   if (!::mkdtemp(dir.data())) return run;
@@ -60,34 +60,34 @@ CycleRun runCycles(int n) {
   bench::RunSpec helper;
   helper.environment = {"ASAN_OPTIONS=" + std::string(inherited ? inherited : "") +
                         ":log_path=" + dir + "/lsan"};
-  helper.argv = {CINELARK_LIFECYCLE_HELPER, "cycles", std::to_string(n), mediaFile("clip320.webm")};
+  helper.argv = {CINELARK_LIFECYCLE_HELPER, "cycles", std::to_string(n), MediaFile("clip320.webm")};
   helper.timeout = std::chrono::seconds(240 * kSlowdown);
-  const bench::RunResult r = bench::runOnce(helper);
+  const bench::RunResult r = bench::RunOnce(helper);
   // LeakSanitizer ends a leaking process with status 1 after the helper's last line; any
-  // other sanitizer report fails the run in readLeakLogs.
-  const bool exited = r.exitStatus == 0 || (kSanitized && r.exitStatus == 1);
-  const int fields = std::sscanf(r.lastLine.c_str(), "cycles %*d rss-kb %ld %ld fds %d %d",
-                                 &run.rssWarm, &run.rssEnd, &run.fdsWarm, &run.fdsEnd);
+  // other sanitizer report fails the run in ReadLeakLogs.
+  const bool exited = r.exit_status == 0 || (kSanitized && r.exit_status == 1);
+  const int fields = std::sscanf(r.last_line.c_str(), "cycles %*d rss-kb %ld %ld fds %d %d",
+                                 &run.rss_warm, &run.rss_end, &run.fds_warm, &run.fds_end);
   run.report = r.failure + "\n" + r.output.substr(0, 4000);
-  const bool clean = readLeakLogs(dir, run);
+  const bool clean = ReadLeakLogs(dir, run);
   run.ok = clean && exited && fields == 4;
   fs::remove_all(dir);
   return run;
 }
 
 TEST(OpenPlayClose, ThousandCyclesLeakNothingAndStayFlat) {
-  const CycleRun few = runCycles(10);
+  const CycleRun few = RunCycles(10);
   ASSERT_TRUE(few.ok) << few.report;
-  const CycleRun many = runCycles(1000);
+  const CycleRun many = RunCycles(1000);
   ASSERT_TRUE(many.ok) << many.report;
   std::printf(
       "1000 cycles: resident %ld kB after 100, %ld kB at the end; leaked allocations: "
       "%ld after 10 cycles, %ld after 1000\n",
-      many.rssWarm, many.rssEnd, few.leakedAllocations, many.leakedAllocations);
-  EXPECT_EQ(many.fdsEnd, many.fdsWarm) << "file descriptors were left open";
-  EXPECT_LE(many.leakedAllocations, few.leakedAllocations + 2) << "leaks grow with the cycles";
+      many.rss_warm, many.rss_end, few.leaked_allocations, many.leaked_allocations);
+  EXPECT_EQ(many.fds_end, many.fds_warm) << "file descriptors were left open";
+  EXPECT_LE(many.leaked_allocations, few.leaked_allocations + 2) << "leaks grow with the cycles";
   if (!kSanitized) {
-    EXPECT_LT(many.rssEnd - many.rssWarm, kFlatKilobytes) << "the resident size grew";
+    EXPECT_LT(many.rss_end - many.rss_warm, kFlatKilobytes) << "the resident size grew";
   }
 }
 

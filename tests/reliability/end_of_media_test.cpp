@@ -21,24 +21,24 @@ class EndOfMedia : public ::testing::Test {
  protected:
   void SetUp() override {
     const Result r =
-        send("open " + quoted(mediaFile("clip320.webm")) + " type mpegvideo alias movie");
-    ASSERT_EQ(r.code, 0) << describe(r);
-    const Result len = send("status movie length");
-    ASSERT_EQ(len.code, 0) << describe(len);
+        Send("open " + Quoted(MediaFile("clip320.webm")) + " type mpegvideo alias movie");
+    ASSERT_EQ(r.code, 0) << Describe(r);
+    const Result len = Send("status movie length");
+    ASSERT_EQ(len.code, 0) << Describe(len);
     length_ = std::stoll(len.reply);
     ASSERT_GT(length_, 1000);
   }
-  void TearDown() override { send("close movie"); }
+  void TearDown() override { Send("close movie"); }
 
   // Waits (bounded) for the device to stop at the end.
-  void expectStoppedAtEnd() {
+  void ExpectStoppedAtEnd() {
     const auto deadline = Clock::now() + kBound;
     std::string mode;
-    while (Clock::now() < deadline && (mode = send("status movie mode").reply) != "stopped") {
+    while (Clock::now() < deadline && (mode = Send("status movie mode").reply) != "stopped") {
       std::this_thread::sleep_for(20ms);
     }
     EXPECT_EQ(mode, "stopped");
-    EXPECT_EQ(send("status movie position").reply, std::to_string(length_));
+    EXPECT_EQ(Send("status movie position").reply, std::to_string(length_));
   }
 
   std::int64_t length_ = 0;
@@ -50,18 +50,18 @@ TEST_F(EndOfMedia, PendingPlayWaitReturnsAtTheEndAndQueriesAreAnsweredAfterIt) {
   std::atomic<bool> playing{true};
   std::vector<Result> queries;
   std::thread other([&] {
-    while (playing) queries.push_back(send("status movie position"));
+    while (playing) queries.push_back(Send("status movie position"));
   });
-  const Result r = send("play movie from " + std::to_string(length_ - 300) + " wait");
+  const Result r = Send("play movie from " + std::to_string(length_ - 300) + " wait");
   playing = false;
   other.join();
-  EXPECT_EQ(r.code, 0) << describe(r);
+  EXPECT_EQ(r.code, 0) << Describe(r);
   EXPECT_LT(r.took, kBound);
   for (const Result& q : queries) {
-    EXPECT_EQ(q.code, 0) << describe(q);
+    EXPECT_EQ(q.code, 0) << Describe(q);
     EXPECT_LT(q.took, kBound);
   }
-  expectStoppedAtEnd();
+  ExpectStoppedAtEnd();
 }
 
 // Commands keep arriving from two threads while playback crosses the end.
@@ -75,20 +75,20 @@ void PrintTo(const Racing& row, std::ostream* os) { *os << row.name; }
 class CommandsRacingTheEnd : public EndOfMedia, public ::testing::WithParamInterface<Racing> {};
 
 TEST_P(CommandsRacingTheEnd, AllReturnAndTheDeviceStopsAtTheEnd) {
-  ASSERT_EQ(send("play movie from " + std::to_string(length_ - 200)).code, 0);
+  ASSERT_EQ(Send("play movie from " + std::to_string(length_ - 200)).code, 0);
   const auto until = Clock::now() + 800ms;
   auto race = [&] {
     for (size_t i = 0; Clock::now() < until; ++i) {
       const char* command = GetParam().commands[i % GetParam().commands.size()];
-      const Result r = send(command);
+      const Result r = Send(command);
       EXPECT_LT(r.took, kBound) << command;
-      EXPECT_TRUE(r.code == 0 || !errorText(r.code).empty()) << command;
+      EXPECT_TRUE(r.code == 0 || !ErrorText(r.code).empty()) << command;
     }
   };
   std::thread a(race), b(race);
   a.join();
   b.join();
-  expectStoppedAtEnd();
+  ExpectStoppedAtEnd();
 }
 
 INSTANTIATE_TEST_SUITE_P(

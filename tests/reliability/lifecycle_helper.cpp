@@ -32,7 +32,7 @@ Send send = nullptr;
 
 // By soname through this program's run path; under AddressSanitizer dlopen runs from the
 // sanitizer's runtime, whose run path is not ours, so the library beside us comes next.
-void* openService() {
+void* OpenService() {
   if (void* lib = ::dlopen("libcinelark-mci.so.1", RTLD_NOW | RTLD_LOCAL)) return lib;
   char self[4096] = "";
   const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
@@ -42,32 +42,32 @@ void* openService() {
   return ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
 }
 
-bool load() {
-  library = openService();
+bool Load() {
+  library = OpenService();
   if (library) send = reinterpret_cast<Send>(::dlsym(library, "mciSendStringA"));
   if (!send) std::fprintf(stderr, "cannot load the service: %s\n", ::dlerror());
   return send != nullptr;
 }
 
-bool run(const std::string& command) {
+bool Run(const std::string& command) {
   const int code = send(command.c_str(), nullptr, 0, 0);
   if (code != 0) std::fprintf(stderr, "%s: error %d\n", command.c_str(), code);
   return code == 0;
 }
 
-std::string openCommand(const std::string& file, const std::string& window) {
+std::string OpenCommand(const std::string& file, const std::string& window) {
   return "open \"" + file + "\" type mpegvideo alias movie" + window;
 }
 
 // Plays in the device's own window and leaves by returning from main.
-int exitWhilePlaying(const std::string& file) {
-  if (!run(openCommand(file, "")) || !run("play movie")) return 1;
+int ExitWhilePlaying(const std::string& file) {
+  if (!Run(OpenCommand(file, "")) || !Run("play movie")) return 1;
   ::usleep(300000);
   return 0;
 }
 
 // Plays in a child of a window of ours and leaves with exit() while the parent lives.
-int exitWhilePlayingInChild(const std::string& file) {
+int ExitWhilePlayingInChild(const std::string& file) {
   Display* display = XOpenDisplay(nullptr);
   if (!display) return 1;
   const Window parent =
@@ -75,7 +75,7 @@ int exitWhilePlayingInChild(const std::string& file) {
   XMapWindow(display, parent);
   XSync(display, False);
   const std::string window = " parent " + std::to_string(parent) + " style child";
-  if (!run(openCommand(file, window)) || !run("play movie")) {
+  if (!Run(OpenCommand(file, window)) || !Run("play movie")) {
     return 1;
   }
   ::usleep(300000);
@@ -83,52 +83,52 @@ int exitWhilePlayingInChild(const std::string& file) {
 }
 
 // Unloads the service while its pipeline runs, and goes on living for a while.
-int unloadWhilePlaying(const std::string& file) {
-  if (!run(openCommand(file, "")) || !run("play movie")) return 1;
+int UnloadWhilePlaying(const std::string& file) {
+  if (!Run(OpenCommand(file, "")) || !Run("play movie")) return 1;
   ::usleep(300000);
   ::dlclose(library);
   ::usleep(500000);
   return 0;
 }
 
-int cycles(int n, const std::string& file) {
-  const std::string open = openCommand(file, "");
-  long rssWarm = 0;
-  int fdsWarm = 0;
+int Cycles(int n, const std::string& file) {
+  const std::string open = OpenCommand(file, "");
+  long rss_warm = 0;
+  int fds_warm = 0;
   for (int i = 1; i <= n; ++i) {
-    if (!run(open) || !run("play movie") || !run("close movie")) return 1;
+    if (!Run(open) || !Run("play movie") || !Run("close movie")) return 1;
     if (i == std::min(n, 100)) {
-      rssWarm = cinelark::reliability::residentKilobytes();
-      fdsWarm = cinelark::reliability::openDescriptors();
+      rss_warm = cinelark::reliability::ResidentKilobytes();
+      fds_warm = cinelark::reliability::OpenDescriptors();
     }
   }
-  std::printf("cycles %d rss-kb %ld %ld fds %d %d\n", n, rssWarm,
-              cinelark::reliability::residentKilobytes(), fdsWarm,
-              cinelark::reliability::openDescriptors());
+  std::printf("cycles %d rss-kb %ld %ld fds %d %d\n", n, rss_warm,
+              cinelark::reliability::ResidentKilobytes(), fds_warm,
+              cinelark::reliability::OpenDescriptors());
   // LeakSanitizer ends the process without flushing standard output.
   std::fflush(stdout);
   return 0;
 }
 
-const std::map<std::string, std::function<int(const std::string&)>>& scenarios() {
-  static const std::map<std::string, std::function<int(const std::string&)>> table{
-      {"exit-while-playing", exitWhilePlaying},
-      {"exit-while-playing-in-child", exitWhilePlayingInChild},
-      {"unload-while-playing", unloadWhilePlaying},
+const std::map<std::string, std::function<int(const std::string&)>>& Scenarios() {
+  static const std::map<std::string, std::function<int(const std::string&)>> kTable{
+      {"exit-while-playing", ExitWhilePlaying},
+      {"exit-while-playing-in-child", ExitWhilePlayingInChild},
+      {"unload-while-playing", UnloadWhilePlaying},
   };
-  return table;
+  return kTable;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "cycles") == 0) {
-    return load() ? cycles(std::atoi(argv[2]), argv[3]) : 1;
+    return Load() ? Cycles(std::atoi(argv[2]), argv[3]) : 1;
   }
-  if (argc != 3 || !scenarios().count(argv[1])) {
+  if (argc != 3 || !Scenarios().count(argv[1])) {
     std::fprintf(stderr, "usage: reliability-lifecycle-helper SCENARIO MEDIA-FILE\n");
     return 2;
   }
-  if (!load()) return 1;
-  return scenarios().at(argv[1])(argv[2]);
+  if (!Load()) return 1;
+  return Scenarios().at(argv[1])(argv[2]);
 }

@@ -33,13 +33,13 @@ class ProcessEnd : public ::testing::TestWithParam<Scenario> {};
 TEST_P(ProcessEnd, EndsCleanlyWithoutXErrors) {
   if (!GetParam().helper) GTEST_SKIP() << "the control is not part of this build";
   bench::RunSpec run;
-  run.argv = {GetParam().helper, GetParam().argument, mediaFile("clip320.webm")};
+  run.argv = {GetParam().helper, GetParam().argument, MediaFile("clip320.webm")};
   run.timeout = std::chrono::seconds(20 * kSlowdown);
   // Qt's keyboard setup (libxkbcommon) hands strndup a buffer that is not NUL-ended,
   // with its length; strict string checks would report that correct call.
   const char* asan = std::getenv("ASAN_OPTIONS");
   run.environment = {"ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":strict_string_checks=0"};
-  const bench::RunResult r = bench::runOnce(run);
+  const bench::RunResult r = bench::RunOnce(run);
   EXPECT_TRUE(r.ok) << r.failure << "\n" << r.output;
   for (const char* sign : {"X Error", "BadWindow", "BadDrawable", "BadMatch", "X IO error",
                            "XCB error", "XIO:", "AddressSanitizer", "runtime error"}) {

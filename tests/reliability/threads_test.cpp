@@ -28,7 +28,7 @@ const auto kHung = 10s * kSlowdown;       // the watchdog gives up on the proces
 // Queries must succeed; transport and settings may be refused by the device's state.
 struct Mixed {
   const char* command;
-  bool mustSucceed;
+  bool must_succeed;
 };
 constexpr std::array<Mixed, 18> kMix{{
     {"status movie position", true},
@@ -53,18 +53,18 @@ constexpr std::array<Mixed, 18> kMix{{
 
 // One in-flight call per thread, watched by the watchdog.
 struct Slot {
-  std::atomic<std::int64_t> sinceNs{0};  // 0: no call in flight
+  std::atomic<std::int64_t> since_ns{0};  // 0: no call in flight
   std::atomic<const char*> command{nullptr};
 };
 
-std::int64_t nowNs() { return Clock::now().time_since_epoch().count(); }
+std::int64_t NowNs() { return Clock::now().time_since_epoch().count(); }
 
-void watchdog(std::array<Slot, kThreads>& slots, const std::atomic<bool>& done) {
-  const auto hungNs = std::chrono::duration_cast<std::chrono::nanoseconds>(kHung).count();
+void Watchdog(std::array<Slot, kThreads>& slots, const std::atomic<bool>& done) {
+  const auto hung_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(kHung).count();
   while (!done) {
     for (auto& s : slots) {
-      const std::int64_t since = s.sinceNs;
-      if (since != 0 && nowNs() - since > hungNs) {
+      const std::int64_t since = s.since_ns;
+      if (since != 0 && NowNs() - since > hung_ns) {
         std::fprintf(
             stderr, "hung for %lld s in \"%s\"\n",
             static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(kHung).count()),
@@ -80,43 +80,43 @@ struct Findings {
   std::mutex lock;
   std::vector<std::string> problems;
   std::atomic<long> calls{0};
-  void add(std::string problem) {
+  void Add(std::string problem) {
     std::lock_guard guard(lock);
     if (problems.size() < 20) problems.push_back(std::move(problem));
   }
 };
 
-void worker(int id, Slot& slot, Findings& findings, Clock::time_point until) {
+void Worker(int id, Slot& slot, Findings& findings, Clock::time_point until) {
   unsigned next = static_cast<unsigned>(id) * 7u;
   while (Clock::now() < until) {
     const Mixed& m = kMix[next++ % kMix.size()];
     slot.command = m.command;
-    slot.sinceNs = nowNs();
-    const Result r = send(m.command);
-    slot.sinceNs = 0;
+    slot.since_ns = NowNs();
+    const Result r = Send(m.command);
+    slot.since_ns = 0;
     ++findings.calls;
     if (r.took > kPrompt)
-      findings.add(std::string(m.command) + " took " + std::to_string(r.took.count()) + " ms");
-    if (r.code != 0 && errorText(r.code).empty())
-      findings.add(std::string(m.command) + ": code without text");
-    if (m.mustSucceed && r.code != 0) findings.add(std::string(m.command) + ": " + describe(r));
+      findings.Add(std::string(m.command) + " took " + std::to_string(r.took.count()) + " ms");
+    if (r.code != 0 && ErrorText(r.code).empty())
+      findings.Add(std::string(m.command) + ": code without text");
+    if (m.must_succeed && r.code != 0) findings.Add(std::string(m.command) + ": " + Describe(r));
   }
 }
 
 TEST(SharedDevice, EightThreadsOfMixedCommandsAllReturnPromptly) {
   const Result open =
-      send("open " + quoted(mediaFile("clip320.mp4")) + " type mpegvideo alias movie");
-  ASSERT_EQ(open.code, 0) << describe(open);
-  ASSERT_EQ(send("play movie").code, 0);
+      Send("open " + Quoted(MediaFile("clip320.mp4")) + " type mpegvideo alias movie");
+  ASSERT_EQ(open.code, 0) << Describe(open);
+  ASSERT_EQ(Send("play movie").code, 0);
 
   std::array<Slot, kThreads> slots;
   std::atomic<bool> done{false};
   Findings findings;
-  std::thread dog(watchdog, std::ref(slots), std::cref(done));
+  std::thread dog(Watchdog, std::ref(slots), std::cref(done));
   const auto until = Clock::now() + kRunFor;
   std::vector<std::thread> threads;
   for (int i = 0; i < kThreads; ++i) {
-    threads.emplace_back(worker, i, std::ref(slots[static_cast<size_t>(i)]), std::ref(findings),
+    threads.emplace_back(Worker, i, std::ref(slots[static_cast<size_t>(i)]), std::ref(findings),
                          until);
   }
   for (auto& t : threads) t.join();
@@ -125,8 +125,8 @@ TEST(SharedDevice, EightThreadsOfMixedCommandsAllReturnPromptly) {
 
   for (const auto& p : findings.problems) ADD_FAILURE() << p;
   EXPECT_GT(findings.calls.load(), 100) << "the threads made hardly any calls";
-  EXPECT_EQ(send("status movie mode").code, 0);
-  EXPECT_EQ(send("close movie").code, 0);
+  EXPECT_EQ(Send("status movie mode").code, 0);
+  EXPECT_EQ(Send("close movie").code, 0);
 }
 
 }  // namespace

@@ -18,26 +18,26 @@ constexpr std::string_view kUsage =
     "  --version  show the version\n"
     "Exit status: 0 when every command succeeded, 1 otherwise, 2 for bad usage.\n";
 
-enum class Parsed { Run, Help, Version, Bad };
+enum class Parsed { kRun, kHelp, kVersion, kBad };
 
-Parsed parseOptions(int argc, char** argv, cinelark::mcish::Options& options, int& first) {
+Parsed ParseOptions(int argc, char** argv, cinelark::mcish::Options& options, int& first) {
   for (first = 1; first < argc; ++first) {
     const std::string_view arg = argv[first];
-    if (arg == "--") return ++first, Parsed::Run;
-    if (arg == "--help" || arg == "-h") return Parsed::Help;
-    if (arg == "--version") return Parsed::Version;
+    if (arg == "--") return ++first, Parsed::kRun;
+    if (arg == "--help" || arg == "-h") return Parsed::kHelp;
+    if (arg == "--version") return Parsed::kVersion;
     if (arg == "-e") {
-      options.stopAtError = true;
+      options.stop_at_error = true;
     } else if (arg == "--tsv") {
       options.tsv = true;
     } else if (arg.starts_with('-')) {
       std::cerr << "mcish: unknown option " << arg << '\n' << kUsage;
-      return Parsed::Bad;
+      return Parsed::kBad;
     } else {
       break;
     }
   }
-  return Parsed::Run;
+  return Parsed::kRun;
 }
 
 }  // namespace
@@ -45,22 +45,22 @@ Parsed parseOptions(int argc, char** argv, cinelark::mcish::Options& options, in
 int main(int argc, char** argv) {
   cinelark::mcish::Options options;
   int first = 1;
-  switch (parseOptions(argc, argv, options, first)) {
-    case Parsed::Help:
-      std::cout << kUsage << "\nCommands:\n" << cinelark::mci::grammarHelp();
+  switch (ParseOptions(argc, argv, options, first)) {
+    case Parsed::kHelp:
+      std::cout << kUsage << "\nCommands:\n" << cinelark::mci::GrammarHelp();
       return 0;
-    case Parsed::Version:
+    case Parsed::kVersion:
       std::cout << "mcish " << CINELARK_VERSION << '\n';
       return 0;
-    case Parsed::Bad:
+    case Parsed::kBad:
       return 2;
-    case Parsed::Run:
+    case Parsed::kRun:
       break;
   }
   cinelark::mcish::Shell shell(options, std::cout, std::cerr);
-  if (first == argc) return shell.runScript(std::cin) ? 0 : 1;
+  if (first == argc) return shell.RunScript(std::cin) ? 0 : 1;
   for (int i = first; i < argc; ++i) {
-    if (!shell.runLine(argv[i]) && options.stopAtError) break;
+    if (!shell.RunLine(argv[i]) && options.stop_at_error) break;
   }
-  return shell.failed() ? 1 : 0;
+  return shell.Failed() ? 1 : 0;
 }

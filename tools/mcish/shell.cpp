@@ -16,14 +16,14 @@ constexpr std::uint32_t kReplyCapacity = 4096;
 constexpr std::uint32_t kErrorCapacity = 256;
 constexpr long kMaxSleepMs = 86'400'000;
 
-std::string errorText(std::int32_t code) {
+std::string ErrorText(std::int32_t code) {
   std::array<char, kErrorCapacity> text{};
   mciGetErrorStringA(code, text.data(), kErrorCapacity);
   return text.data();
 }
 
 // Keeps a TSV field on one line.
-std::string escapeField(std::string_view text) {
+std::string EscapeField(std::string_view text) {
   std::string escaped;
   for (const char c : text) {
     switch (c) {
@@ -46,7 +46,7 @@ std::string escapeField(std::string_view text) {
   return escaped;
 }
 
-std::string_view trimBlanks(std::string_view text) {
+std::string_view TrimBlanks(std::string_view text) {
   const auto first = text.find_first_not_of(" \t");
   if (first == std::string_view::npos) return {};
   const auto last = text.find_last_not_of(" \t");
@@ -58,31 +58,31 @@ std::string_view trimBlanks(std::string_view text) {
 Shell::Shell(Options options, std::ostream& out, std::ostream& err)
     : options_(options), out_(out), err_(err) {}
 
-bool Shell::runLine(std::string_view line) {
+bool Shell::RunLine(std::string_view line) {
   const bool ok =
-      trimBlanks(line).starts_with(':') ? runDirective(trimBlanks(line)) : runCommand(line);
+      TrimBlanks(line).starts_with(':') ? RunDirective(TrimBlanks(line)) : RunCommand(line);
   if (!ok) failed_ = true;
   return ok;
 }
 
-bool Shell::runScript(std::istream& in) {
+bool Shell::RunScript(std::istream& in) {
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    const std::string_view text = trimBlanks(line);
+    const std::string_view text = TrimBlanks(line);
     if (text.empty() || text.front() == '#') continue;
-    if (!runLine(line) && options_.stopAtError) break;
+    if (!RunLine(line) && options_.stop_at_error) break;
   }
   return !failed_;
 }
 
-bool Shell::runCommand(std::string_view command) {
+bool Shell::RunCommand(std::string_view command) {
   const std::string text(command);
   std::array<char, kReplyCapacity> reply{};
   const std::int32_t code = mciSendStringA(text.c_str(), reply.data(), kReplyCapacity, 0);
-  const std::string answer = code == 0 ? std::string(reply.data()) : errorText(code);
+  const std::string answer = code == 0 ? std::string(reply.data()) : ErrorText(code);
   if (options_.tsv) {
-    out_ << code << '\t' << escapeField(answer) << '\n';
+    out_ << code << '\t' << EscapeField(answer) << '\n';
   } else if (code != 0) {
     err_ << "mcish: error " << code << ": " << answer << '\n';
   } else if (!answer.empty()) {
@@ -92,9 +92,9 @@ bool Shell::runCommand(std::string_view command) {
   return code == 0;
 }
 
-bool Shell::runDirective(std::string_view line) {
+bool Shell::RunDirective(std::string_view line) {
   constexpr std::string_view kSleep = ":sleep";
-  const std::string_view argument = trimBlanks(line.substr(std::min(line.size(), kSleep.size())));
+  const std::string_view argument = TrimBlanks(line.substr(std::min(line.size(), kSleep.size())));
   long ms = -1;
   const auto [end, error] = std::from_chars(argument.data(), argument.data() + argument.size(), ms);
   const bool valid = line.starts_with(kSleep) && line.size() > kSleep.size() &&

@@ -15,23 +15,23 @@
 namespace cinelark::mcish {
 
 struct Options {
-  bool stopAtError = false;  // -e
-  bool tsv = false;          // --tsv
+  bool stop_at_error = false;  // -e
+  bool tsv = false;            // --tsv
 };
 
 class Shell {
  public:
   Shell(Options options, std::ostream& out, std::ostream& err);
   // Runs one command or directive. Returns false when it failed.
-  bool runLine(std::string_view line);
+  bool RunLine(std::string_view line);
   // Runs every line of `in`, skipping blank lines and lines starting with '#'.
   // Returns false when any of them failed.
-  bool runScript(std::istream& in);
-  bool failed() const { return failed_; }
+  bool RunScript(std::istream& in);
+  bool Failed() const { return failed_; }
 
  private:
-  bool runCommand(std::string_view command);
-  bool runDirective(std::string_view line);
+  bool RunCommand(std::string_view command);
+  bool RunDirective(std::string_view line);
 
   Options options_;
   std::ostream& out_;

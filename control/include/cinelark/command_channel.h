@@ -70,7 +70,7 @@ class CommandChannel {
   std::u16string MessageFor(std::int32_t code);
 
   // The reply area as it stands, always kReplyLength characters.
-  const std::u16string& reply() const noexcept { return reply_; }
+  const std::u16string& Reply() const noexcept { return reply_; }
 
  private:
   ServiceBinding* service_;

@@ -28,8 +28,8 @@ class RuntimeError : public std::runtime_error {
   // The standard description of `number`.
   explicit RuntimeError(RuntimeErrorNumber number);
 
-  RuntimeErrorNumber number() const noexcept { return number_; }
-  std::int32_t code() const noexcept { return static_cast<std::int32_t>(number_); }
+  RuntimeErrorNumber Number() const noexcept { return number_; }
+  std::int32_t Code() const noexcept { return static_cast<std::int32_t>(number_); }
 
  private:
   RuntimeErrorNumber number_;

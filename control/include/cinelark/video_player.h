@@ -57,10 +57,10 @@ class _cVideoPlayer : public com::IDispatch {
       com::Guid::Parse("{3A91F4BE-201E-492D-9B1C-7FA9F63DAE6C}").value();
   using ParentInterface = com::IDispatch;
 
-  virtual std::int32_t get_Error() = 0;
-  virtual void put_Error(std::int32_t value) = 0;
-  virtual std::u16string get_Filename() = 0;
-  virtual void put_Filename(const std::u16string& value) = 0;
+  virtual std::int32_t GetError() = 0;
+  virtual void PutError(std::int32_t value) = 0;
+  virtual std::u16string GetFilename() = 0;
+  virtual void PutFilename(const std::u16string& value) = 0;
 
   virtual std::int32_t StepFrames(std::int32_t value) = 0;
   virtual std::int32_t RestoreSizeDefault() = 0;
@@ -84,7 +84,7 @@ class _cVideoPlayer : public com::IDispatch {
                                        std::int32_t Height) = 0;
   virtual com::Boolean IsMoviePlaying() = 0;
   virtual com::Boolean IsMoviePaused() = 0;
-  // `lErr` is optional (null when omitted) and taken by reference, never written.
+  // `l_err` is optional (null when omitted) and taken by reference, never written.
   virtual std::u16string CheckError(std::int32_t* lErr) = 0;
   virtual std::u16string GetDeviceName() = 0;
   virtual std::u16string GetDeviceVersion() = 0;

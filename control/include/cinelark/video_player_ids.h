@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+// The constants carry the members' own names, not the usual kName.
+// NOLINTBEGIN(readability-identifier-naming)
 namespace cinelark::member_id {
 
 // Properties (read and write).
@@ -104,3 +106,4 @@ inline constexpr std::int32_t UnPause = 6;
 inline constexpr char kInterfaceId[] = "{45842527-E63D-4464-9039-A4F03BC68DBE}";
 
 }  // namespace cinelark::event_id
+// NOLINTEND(readability-identifier-naming)

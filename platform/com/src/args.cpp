@@ -35,8 +35,12 @@ Result ConvertTo(ValueType type, const Variant& arg, Variant* out) {
       *out = Variant::FromString(std::move(v));
       break;
     }
-    case ValueType::kVariant: *out = arg.Dereferenced(); break;
-    case ValueType::kVoid: r = Result::kTypeMismatch; break;
+    case ValueType::kVariant:
+      *out = arg.Dereferenced();
+      break;
+    case ValueType::kVoid:
+      r = Result::kTypeMismatch;
+      break;
   }
   return r;
 }
@@ -112,7 +116,7 @@ bool Args::Given(std::size_t i) const { return i < values_.size() && !values_[i]
 
 const Variant& Args::At(std::size_t i, VariantType expected) const {
   const Variant& v = Value(i);
-  if (v.type() != expected) Misuse(i, "read as a type the table does not declare");
+  if (v.Type() != expected) Misuse(i, "read as a type the table does not declare");
   return v;
 }
 
@@ -158,7 +162,7 @@ void DescribeCurrentException(ExceptionMapper mapper, ExceptionInfo* info) {
   try {
     throw;
   } catch (const Exception& e) {
-    info->number = e.number();
+    info->number = e.Number();
     info->description = Utf8ToUtf16(e.what());
   } catch (const std::exception& e) {
     if (mapper && mapper(e, info)) return;

@@ -108,8 +108,8 @@ Result CreateObject(std::string_view prog_id, IDispatch** object) {
   if (Succeeded(r) && !created) r = Result::kFail;
   if (Failed(r)) {
     created.Reset();
-    return Fail(r, "class \"" + std::string(prog_id) + "\" could not be created: " +
-                       DescribeResult(r));
+    return Fail(
+        r, "class \"" + std::string(prog_id) + "\" could not be created: " + DescribeResult(r));
   }
   *object = created.Detach();
   return Result::kOk;

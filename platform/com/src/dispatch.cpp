@@ -36,8 +36,7 @@ const MemberInfo* FindMember(std::span<const MemberInfo> members, MemberId id) {
   return nullptr;
 }
 
-const MemberInfo* FindMemberByName(std::span<const MemberInfo> members,
-                                   std::u16string_view name) {
+const MemberInfo* FindMemberByName(std::span<const MemberInfo> members, std::u16string_view name) {
   for (const MemberInfo& m : members) {
     if (NameEquals(name, m.name)) return &m;
   }
@@ -53,8 +52,8 @@ Result GetMemberId(IDispatch* object, std::u16string_view name, MemberId* id) {
 Result CallMethod(IDispatch* object, MemberId id, std::initializer_list<Variant> args,
                   Variant* result, ExceptionInfo* exception) {
   if (!object) return Result::kNullPointer;
-  return object->Invoke(id, InvokeKind::kMethod, std::span<const Variant>(args.begin(), args.size()),
-                        result, exception);
+  return object->Invoke(id, InvokeKind::kMethod,
+                        std::span<const Variant>(args.begin(), args.size()), result, exception);
 }
 
 Result GetProperty(IDispatch* object, MemberId id, Variant* value, ExceptionInfo* exception) {
@@ -62,8 +61,7 @@ Result GetProperty(IDispatch* object, MemberId id, Variant* value, ExceptionInfo
   return object->Invoke(id, InvokeKind::kPropertyGet, {}, value, exception);
 }
 
-Result PutProperty(IDispatch* object, MemberId id, const Variant& value,
-                   ExceptionInfo* exception) {
+Result PutProperty(IDispatch* object, MemberId id, const Variant& value, ExceptionInfo* exception) {
   if (!object) return Result::kNullPointer;
   return object->Invoke(id, InvokeKind::kPropertyPut, std::span<const Variant>(&value, 1), nullptr,
                         exception);

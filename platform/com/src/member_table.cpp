@@ -17,7 +17,7 @@ std::string Lower(std::string_view s) {
 }
 
 MemberId ParamPosition(const MemberInfo& member, std::u16string_view name) {
-  for (std::size_t i = 0; i < member.params.size(); ++i) {
+  for (std::size_t i = 0; i < member.params.Size(); ++i) {
     if (NameEquals(name, member.params[i].name)) return static_cast<MemberId>(i);
   }
   return kUnknownMemberId;
@@ -25,7 +25,7 @@ MemberId ParamPosition(const MemberInfo& member, std::u16string_view name) {
 
 void CheckParams(const MemberInfo& m, std::string& problems) {
   const std::string who = std::string(m.name) + ": ";
-  if (m.params.overflowed()) problems += who + "more parameters than a table row holds\n";
+  if (m.params.Overflowed()) problems += who + "more parameters than a table row holds\n";
   bool optional_seen = false;
   for (const ParamInfo& p : m.params) {
     if (optional_seen && !p.optional) problems += who + "required parameter after optional\n";
@@ -39,8 +39,8 @@ void CheckParams(const MemberInfo& m, std::string& problems) {
 
 }  // namespace
 
-Result LookUpNames(std::span<const MemberInfo> members,
-                   std::span<const std::u16string_view> names, std::span<MemberId> ids) {
+Result LookUpNames(std::span<const MemberInfo> members, std::span<const std::u16string_view> names,
+                   std::span<MemberId> ids) {
   if (names.empty() || ids.size() < names.size()) return Result::kInvalidArgument;
   const MemberInfo* member = FindMemberByName(members, names[0]);
   ids[0] = member ? member->id : kUnknownMemberId;

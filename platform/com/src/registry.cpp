@@ -107,9 +107,9 @@ Result FindClassEntry(std::string_view prog_id, ClassEntry* entry) {
     *entry = std::move(found);
     return Result::kOk;
   }
-  return Fail(Result::kClassNotRegistered,
-              "class \"" + std::string(prog_id) + "\" is not registered; register its library "
-              "with cinelark-regsvr");
+  return Fail(Result::kClassNotRegistered, "class \"" + std::string(prog_id) +
+                                               "\" is not registered; register its library "
+                                               "with cinelark-regsvr");
 }
 
 Result WriteClassEntry(const ClassEntry& entry) {

@@ -52,7 +52,9 @@ constexpr std::array kKeys{
               return Succeeded(ValidateProgId(v));
             }},
     KeyRule{"clsid", true,
-            [](std::string_view v, ClassEntry& e) { return ParseGuid(v, e.clsid) && !e.clsid.IsNull(); }},
+            [](std::string_view v, ClassEntry& e) {
+              return ParseGuid(v, e.clsid) && !e.clsid.IsNull();
+            }},
     KeyRule{"library", true,
             [](std::string_view v, ClassEntry& e) {
               e.library = v;
@@ -133,8 +135,8 @@ Result ParseEntry(std::string_view text, const std::string& where, ClassEntry* e
     if (eq == std::string_view::npos) return LineError(where, line_no, "no '=' in the line");
     const std::string_view key = line.substr(0, eq);
     const std::string_view value = line.substr(eq + 1);
-    const auto rule = std::find_if(kKeys.begin(), kKeys.end(),
-                                   [key](const KeyRule& r) { return r.key == key; });
+    const auto rule =
+        std::find_if(kKeys.begin(), kKeys.end(), [key](const KeyRule& r) { return r.key == key; });
     if (rule == kKeys.end()) continue;  // a key of a newer writer
     if (!seen.insert(rule->key).second) return LineError(where, line_no, "key given twice");
     if (!rule->apply(value, e)) {

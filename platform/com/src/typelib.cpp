@@ -8,9 +8,12 @@ namespace {
 
 const char* KindWord(MemberKind kind) {
   switch (kind) {
-    case MemberKind::kMethod: return "method";
-    case MemberKind::kProperty: return "property";
-    case MemberKind::kReadOnlyProperty: return "readonly";
+    case MemberKind::kMethod:
+      return "method";
+    case MemberKind::kProperty:
+      return "property";
+    case MemberKind::kReadOnlyProperty:
+      return "readonly";
   }
   return "method";
 }
@@ -37,10 +40,9 @@ void AppendMember(std::string& out, const MemberInfo& m) {
 }  // namespace
 
 std::string FormatTypeLibrary(const TypeLibraryInfo& library) {
-  std::string out = "library " + std::string(library.name) + ' ' +
-                    std::to_string(library.major_version) + '.' +
-                    std::to_string(library.minor_version) + " \"" +
-                    std::string(library.help_text) + "\"\n";
+  std::string out =
+      "library " + std::string(library.name) + ' ' + std::to_string(library.major_version) + '.' +
+      std::to_string(library.minor_version) + " \"" + std::string(library.help_text) + "\"\n";
   for (const InterfaceInfo& i : library.interfaces) {
     out += "interface " + i.iid.ToString() + ' ' + std::string(i.name) + '\n';
     for (const MemberInfo& m : i.members) AppendMember(out, m);

@@ -10,8 +10,8 @@
 namespace cinelark::com {
 namespace {
 
-constexpr std::array<const char*, 8> kTypeNames{
-    "Empty", "Omitted", "Long", "Boolean", "Double", "String", "LongRef", "StringRef"};
+constexpr std::array<const char*, 8> kTypeNames{"Empty",  "Omitted", "Long",    "Boolean",
+                                                "Double", "String",  "LongRef", "StringRef"};
 
 // Nearest integer, ties to even, whatever the floating-point rounding mode is.
 double RoundHalfEven(double x) {
@@ -53,10 +53,10 @@ Variant Variant::RefString(std::u16string* target) {
   return target ? Variant(Storage(target)) : Variant();
 }
 
-VariantType Variant::type() const { return static_cast<VariantType>(value_.index()); }
+VariantType Variant::Type() const { return static_cast<VariantType>(value_.index()); }
 
 bool Variant::IsByRef() const {
-  return type() == VariantType::kLongRef || type() == VariantType::kStringRef;
+  return Type() == VariantType::kLongRef || Type() == VariantType::kStringRef;
 }
 
 std::int32_t* Variant::LongRefPointer() const {
@@ -82,62 +82,92 @@ Variant Variant::Dereferenced() const {
 
 Result Variant::ToLong(std::int32_t* out) const {
   const Variant v = Dereferenced();
-  switch (v.type()) {
-    case VariantType::kEmpty: *out = 0; return Result::kOk;
-    case VariantType::kLong: *out = std::get<std::int32_t>(v.value_); return Result::kOk;
-    case VariantType::kBoolean: *out = std::get<BooleanValue>(v.value_).value; return Result::kOk;
-    case VariantType::kDouble: return DoubleToLong(std::get<double>(v.value_), out);
-    default: return Result::kTypeMismatch;
+  switch (v.Type()) {
+    case VariantType::kEmpty:
+      *out = 0;
+      return Result::kOk;
+    case VariantType::kLong:
+      *out = std::get<std::int32_t>(v.value_);
+      return Result::kOk;
+    case VariantType::kBoolean:
+      *out = std::get<BooleanValue>(v.value_).value;
+      return Result::kOk;
+    case VariantType::kDouble:
+      return DoubleToLong(std::get<double>(v.value_), out);
+    default:
+      return Result::kTypeMismatch;
   }
 }
 
 Result Variant::ToBoolean(Boolean* out) const {
   const Variant v = Dereferenced();
-  switch (v.type()) {
-    case VariantType::kEmpty: *out = kFalse; return Result::kOk;
-    case VariantType::kBoolean: *out = std::get<BooleanValue>(v.value_).value; return Result::kOk;
+  switch (v.Type()) {
+    case VariantType::kEmpty:
+      *out = kFalse;
+      return Result::kOk;
+    case VariantType::kBoolean:
+      *out = std::get<BooleanValue>(v.value_).value;
+      return Result::kOk;
     case VariantType::kLong:
       *out = std::get<std::int32_t>(v.value_) != 0 ? kTrue : kFalse;
       return Result::kOk;
     case VariantType::kDouble:
       *out = std::get<double>(v.value_) != 0.0 ? kTrue : kFalse;
       return Result::kOk;
-    default: return Result::kTypeMismatch;
+    default:
+      return Result::kTypeMismatch;
   }
 }
 
 Result Variant::ToDouble(double* out) const {
   const Variant v = Dereferenced();
-  switch (v.type()) {
-    case VariantType::kEmpty: *out = 0.0; return Result::kOk;
-    case VariantType::kDouble: *out = std::get<double>(v.value_); return Result::kOk;
-    case VariantType::kLong: *out = std::get<std::int32_t>(v.value_); return Result::kOk;
-    case VariantType::kBoolean: *out = std::get<BooleanValue>(v.value_).value; return Result::kOk;
-    default: return Result::kTypeMismatch;
+  switch (v.Type()) {
+    case VariantType::kEmpty:
+      *out = 0.0;
+      return Result::kOk;
+    case VariantType::kDouble:
+      *out = std::get<double>(v.value_);
+      return Result::kOk;
+    case VariantType::kLong:
+      *out = std::get<std::int32_t>(v.value_);
+      return Result::kOk;
+    case VariantType::kBoolean:
+      *out = std::get<BooleanValue>(v.value_).value;
+      return Result::kOk;
+    default:
+      return Result::kTypeMismatch;
   }
 }
 
 Result Variant::ToString(std::u16string* out) const {
   const Variant v = Dereferenced();
-  switch (v.type()) {
-    case VariantType::kEmpty: out->clear(); return Result::kOk;
-    case VariantType::kString: *out = std::get<std::u16string>(v.value_); return Result::kOk;
-    default: return Result::kTypeMismatch;
+  switch (v.Type()) {
+    case VariantType::kEmpty:
+      out->clear();
+      return Result::kOk;
+    case VariantType::kString:
+      *out = std::get<std::u16string>(v.value_);
+      return Result::kOk;
+    default:
+      return Result::kTypeMismatch;
   }
 }
 
 std::string Variant::DebugString() const {
-  std::string text = VariantTypeName(type());
+  std::string text = VariantTypeName(Type());
   if (IsByRef()) text += " ->";
   const Variant v = Dereferenced();
-  switch (v.type()) {
-    case VariantType::kLong: return text + " " + std::to_string(std::get<std::int32_t>(v.value_));
+  switch (v.Type()) {
+    case VariantType::kLong:
+      return text + " " + std::to_string(std::get<std::int32_t>(v.value_));
     case VariantType::kBoolean:
       return text + (std::get<BooleanValue>(v.value_).value ? " True" : " False");
-    case VariantType::kDouble: return text + " " + std::to_string(std::get<double>(v.value_));
+    case VariantType::kDouble:
+      return text + " " + std::to_string(std::get<double>(v.value_));
     case VariantType::kString:
       return text + " \"" + Utf16ToUtf8(std::get<std::u16string>(v.value_)) + "\"";
-    default: return text;
+    default:
+      return text;
   }
 }
 

@@ -11,18 +11,18 @@ namespace cinelark::mci {
 
 CdAudioDevice::CdAudioDevice() : CdAudioDevice({"/dev/cdrom", "/dev/sr0"}) {}
 
-CdAudioDevice::CdAudioDevice(std::vector<std::string> drivePaths)
-    : drivePaths_(std::move(drivePaths)) {}
+CdAudioDevice::CdAudioDevice(std::vector<std::string> drive_paths)
+    : drive_paths_(std::move(drive_paths)) {}
 
-Code CdAudioDevice::execute(const Command& command, std::string& reply) {
-  const Arg* door = command.find(Item::Door);
-  if (command.verb != Verb::Set || door == nullptr) return err::kUnsupportedFunction;
+Code CdAudioDevice::Execute(const Command& command, std::string& reply) {
+  const Arg* door = command.Find(Item::kDoor);
+  if (command.verb != Verb::kSet || door == nullptr) return err::kUnsupportedFunction;
   reply.clear();
-  return moveDoor(door->words[0] == Word::Open);
+  return MoveDoor(door->words[0] == Word::kOpen);
 }
 
-Code CdAudioDevice::moveDoor(bool open) const {
-  for (const std::string& path : drivePaths_) {
+Code CdAudioDevice::MoveDoor(bool open) const {
+  for (const std::string& path : drive_paths_) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) continue;
     const int result = ::ioctl(fd, open ? CDROMEJECT : CDROMCLOSETRAY, 0);

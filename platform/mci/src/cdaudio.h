@@ -18,12 +18,12 @@ class CdAudioDevice final : public Device {
  public:
   CdAudioDevice();
   // For tests only: the drive paths to try, in order. Not reachable from commands.
-  explicit CdAudioDevice(std::vector<std::string> drivePaths);
-  Code execute(const Command& command, std::string& reply) override;
+  explicit CdAudioDevice(std::vector<std::string> drive_paths);
+  Code Execute(const Command& command, std::string& reply) override;
 
  private:
-  Code moveDoor(bool open) const;
-  std::vector<std::string> drivePaths_;
+  Code MoveDoor(bool open) const;
+  std::vector<std::string> drive_paths_;
 };
 
 }  // namespace cinelark::mci

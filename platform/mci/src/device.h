@@ -21,7 +21,7 @@ class Device {
   // Carries out `command` (any verb but open and close). On success returns 0 and puts
   // the reply text, if the command has one, into `reply`; on failure returns the code
   // and changes nothing.
-  virtual Code execute(const Command& command, std::string& reply) = 0;
+  virtual Code Execute(const Command& command, std::string& reply) = 0;
 };
 
 // What an open command asks for, once checked by the interpreter.

@@ -10,9 +10,9 @@ namespace {
 
 // Made at the first call and never destroyed: devices still open when the process ends
 // are not torn down while other libraries (GStreamer, X) are being unloaded.
-cinelark::mci::Interpreter& service() {
+cinelark::mci::Interpreter& Service() {
   static auto* interpreter = new cinelark::mci::Interpreter(
-      cinelark::mci::openMpegVideo, std::make_unique<cinelark::mci::CdAudioDevice>());
+      cinelark::mci::OpenMpegVideo, std::make_unique<cinelark::mci::CdAudioDevice>());
   return *interpreter;
 }
 
@@ -20,9 +20,9 @@ cinelark::mci::Interpreter& service() {
 
 extern "C" int32_t mciSendStringA(const char* command, char* reply, uint32_t capacity,
                                   uintptr_t /*callback*/) {
-  return service().send(command, reply, capacity);
+  return Service().Send(command, reply, capacity);
 }
 
 extern "C" int32_t mciGetErrorStringA(int32_t code, char* text, uint32_t capacity) {
-  return cinelark::mci::copyErrorText(code, text, capacity);
+  return cinelark::mci::CopyErrorText(code, text, capacity);
 }

@@ -85,31 +85,31 @@ constexpr std::array kTexts{
     ErrorText{kFileWrite, "Writing the file failed."},
     ErrorText{kNoIdentity, "The device cannot report an identity."}};
 
-constexpr bool ascending() {
+constexpr bool Ascending() {
   for (std::size_t i = 1; i < kTexts.size(); ++i) {
     if (kTexts[i - 1].code >= kTexts[i].code) return false;
   }
   return true;
 }
-static_assert(ascending(), "error texts must be sorted by code");
+static_assert(Ascending(), "error texts must be sorted by code");
 
 constexpr const char* kUnknown =
     "Unknown error code: the media command service has no text for it.";
 
 }  // namespace
 
-std::span<const ErrorText> errorTexts() { return kTexts; }
+std::span<const ErrorText> ErrorTexts() { return kTexts; }
 
-const char* findErrorText(Code code) {
+const char* FindErrorText(Code code) {
   const auto* it = std::lower_bound(kTexts.begin(), kTexts.end(), code,
                                     [](const ErrorText& e, Code c) { return e.code < c; });
   return it != kTexts.end() && it->code == code ? it->text : nullptr;
 }
 
-const char* unknownErrorText() { return kUnknown; }
+const char* UnknownErrorText() { return kUnknown; }
 
-std::int32_t copyErrorText(Code code, char* text, std::uint32_t capacity) {
-  const char* found = findErrorText(code);
+std::int32_t CopyErrorText(Code code, char* text, std::uint32_t capacity) {
+  const char* found = FindErrorText(code);
   if (text != nullptr && capacity > 0) {
     const char* source = found != nullptr ? found : kUnknown;
     const std::size_t length = std::min<std::size_t>(std::strlen(source), capacity - 1);

@@ -17,15 +17,15 @@ struct ErrorText {
 };
 
 // Every known code with its text, in ascending order of code.
-std::span<const ErrorText> errorTexts();
+std::span<const ErrorText> ErrorTexts();
 // The text of `code`, or nullptr when the code is not one of ours.
-const char* findErrorText(Code code);
+const char* FindErrorText(Code code);
 // The text written for a code we do not know.
-const char* unknownErrorText();
+const char* UnknownErrorText();
 
 // mciGetErrorStringA: writes the code's text (or the generic text) cut to fit
 // `capacity - 1` bytes and NUL-ended; returns 1 for a known code, 0 for an unknown one.
 // With capacity 0 or a null `text` it writes nothing.
-std::int32_t copyErrorText(Code code, char* text, std::uint32_t capacity);
+std::int32_t CopyErrorText(Code code, char* text, std::uint32_t capacity);
 
 }  // namespace cinelark::mci

@@ -7,18 +7,18 @@
 namespace cinelark::mci {
 namespace {
 
-constexpr std::array kOnOff{Spelling{"on", Word::On}, Spelling{"off", Word::Off}};
-constexpr std::array kChannels{Spelling{"all", Word::All}, Spelling{"left", Word::Left},
-                               Spelling{"right", Word::Right}};
-constexpr std::array kTimeFormats{Spelling{"ms", Word::Milliseconds},
-                                  Spelling{"milliseconds", Word::Milliseconds},
-                                  Spelling{"frames", Word::Frames}};
-constexpr std::array kDoor{Spelling{"open", Word::Open}, Spelling{"closed", Word::Closed}};
-constexpr std::array kStates{Spelling{"hide", Word::Hide}, Spelling{"show", Word::Show},
-                             Spelling{"minimize", Word::Minimize},
-                             Spelling{"minimized", Word::Minimize},
-                             Spelling{"restore", Word::Restore}};
-constexpr std::array kStyles{Spelling{"child", Word::Child}};
+constexpr std::array kOnOff{Spelling{"on", Word::kOn}, Spelling{"off", Word::kOff}};
+constexpr std::array kChannels{Spelling{"all", Word::kAll}, Spelling{"left", Word::kLeft},
+                               Spelling{"right", Word::kRight}};
+constexpr std::array kTimeFormats{Spelling{"ms", Word::kMilliseconds},
+                                  Spelling{"milliseconds", Word::kMilliseconds},
+                                  Spelling{"frames", Word::kFrames}};
+constexpr std::array kDoor{Spelling{"open", Word::kOpen}, Spelling{"closed", Word::kClosed}};
+constexpr std::array kStates{Spelling{"hide", Word::kHide}, Spelling{"show", Word::kShow},
+                             Spelling{"minimize", Word::kMinimize},
+                             Spelling{"minimized", Word::kMinimize},
+                             Spelling{"restore", Word::kRestore}};
+constexpr std::array kStyles{Spelling{"child", Word::kChild}};
 
 constexpr WordSet kOnOffSet{kOnOff, err::kBadConstant};
 constexpr WordSet kChannelSet{kChannels, err::kBadConstant};
@@ -28,105 +28,107 @@ constexpr WordSet kStateSet{kStates, err::kBadConstant};
 constexpr WordSet kStyleSet{kStyles, err::kBadConstant};
 
 constexpr std::array<Slot, 0> kNoSlots{};
-constexpr std::array kPositionSlots{Slot{SlotKind::Position, "N"}};
-constexpr std::array kInt32Slots{Slot{SlotKind::Int32, "N"}};
-constexpr std::array kWindowIdSlots{Slot{SlotKind::WindowId, "WINDOW-ID"}};
-constexpr std::array kTextSlots{Slot{SlotKind::Text, "TEXT"}};
-constexpr std::array kRectSlots{Slot{SlotKind::Int32, "X"}, Slot{SlotKind::Int32, "Y"},
-                                Slot{SlotKind::Int32, "W"}, Slot{SlotKind::Int32, "H"}};
-constexpr std::array kOnOffSlots{Slot{SlotKind::Constant, "", &kOnOffSet}};
-constexpr std::array kChannelOnOffSlots{Slot{SlotKind::Constant, "", &kChannelSet},
-                                        Slot{SlotKind::Constant, "", &kOnOffSet}};
-constexpr std::array kTimeFormatSlots{Slot{SlotKind::Constant, "", &kTimeFormatSet}};
-constexpr std::array kDoorSlots{Slot{SlotKind::Constant, "", &kDoorSet}};
-constexpr std::array kStateSlots{Slot{SlotKind::Constant, "", &kStateSet}};
-constexpr std::array kStyleSlots{Slot{SlotKind::Constant, "", &kStyleSet}};
+constexpr std::array kPositionSlots{Slot{SlotKind::kPosition, "N"}};
+constexpr std::array kInt32Slots{Slot{SlotKind::kInt32, "N"}};
+constexpr std::array kWindowIdSlots{Slot{SlotKind::kWindowId, "WINDOW-ID"}};
+constexpr std::array kTextSlots{Slot{SlotKind::kText, "TEXT"}};
+constexpr std::array kRectSlots{Slot{SlotKind::kInt32, "X"}, Slot{SlotKind::kInt32, "Y"},
+                                Slot{SlotKind::kInt32, "W"}, Slot{SlotKind::kInt32, "H"}};
+constexpr std::array kOnOffSlots{Slot{SlotKind::kConstant, "", &kOnOffSet}};
+constexpr std::array kChannelOnOffSlots{Slot{SlotKind::kConstant, "", &kChannelSet},
+                                        Slot{SlotKind::kConstant, "", &kOnOffSet}};
+constexpr std::array kTimeFormatSlots{Slot{SlotKind::kConstant, "", &kTimeFormatSet}};
+constexpr std::array kDoorSlots{Slot{SlotKind::kConstant, "", &kDoorSet}};
+constexpr std::array kStateSlots{Slot{SlotKind::kConstant, "", &kStateSet}};
+constexpr std::array kStyleSlots{Slot{SlotKind::kConstant, "", &kStyleSet}};
 
 // Indexed by Shape.
 constexpr std::array<std::span<const Slot>, 12> kShapes{
     kNoSlots,    kPositionSlots,     kInt32Slots,      kWindowIdSlots, kTextSlots,  kRectSlots,
     kOnOffSlots, kChannelOnOffSlots, kTimeFormatSlots, kDoorSlots,     kStateSlots, kStyleSlots};
 
-constexpr std::array kCommon{Row{"wait", Item::Wait}, Row{"notify", Item::Notify}};
+constexpr std::array kCommon{Row{"wait", Item::kWait}, Row{"notify", Item::kNotify}};
 
-constexpr std::array kOpen{
-    Row{"type", Item::Type, Shape::Text}, Row{"alias", Item::Alias, Shape::Text},
-    Row{"parent", Item::Parent, Shape::WindowId, 1}, Row{"style", Item::Style, Shape::StyleWord},
-    Row{"handle", Item::Handle, Shape::WindowId, 1}};
+constexpr std::array kOpen{Row{"type", Item::kType, Shape::kText},
+                           Row{"alias", Item::kAlias, Shape::kText},
+                           Row{"parent", Item::kParent, Shape::kWindowId, 1},
+                           Row{"style", Item::kStyle, Shape::kStyleWord},
+                           Row{"handle", Item::kHandle, Shape::kWindowId, 1}};
 
 constexpr std::array<Row, 0> kPlain{};
 
-constexpr std::array kPlay{Row{"from", Item::From, Shape::Position},
-                           Row{"to", Item::To, Shape::Position},
-                           Row{"fullscreen", Item::Fullscreen}};
+constexpr std::array kPlay{Row{"from", Item::kFrom, Shape::kPosition},
+                           Row{"to", Item::kTo, Shape::kPosition},
+                           Row{"fullscreen", Item::kFullscreen}};
 
-constexpr std::array kSeek{Row{"to start", Item::ToStart, Shape::None, 1},
-                           Row{"to end", Item::ToEnd, Shape::None, 1},
-                           Row{"to", Item::To, Shape::Position, 1}};
+constexpr std::array kSeek{Row{"to start", Item::kToStart, Shape::kNone, 1},
+                           Row{"to end", Item::kToEnd, Shape::kNone, 1},
+                           Row{"to", Item::kTo, Shape::kPosition, 1}};
 
-constexpr std::array kStep{Row{"by", Item::By, Shape::Position}, Row{"reverse", Item::Reverse}};
+constexpr std::array kStep{Row{"by", Item::kBy, Shape::kPosition}, Row{"reverse", Item::kReverse}};
 
 // One setting per command, so a refused value never leaves half the settings applied.
-constexpr std::array kSet{
-    Row{"time format", Item::TimeFormat, Shape::TimeFormatWord, 1},
-    Row{"speed", Item::Speed, Shape::Int32, 1}, Row{"audio", Item::Audio, Shape::ChannelOnOff, 1},
-    Row{"video", Item::Video, Shape::OnOff, 1}, Row{"door", Item::Door, Shape::DoorWord, 1}};
+constexpr std::array kSet{Row{"time format", Item::kTimeFormat, Shape::kTimeFormatWord, 1},
+                          Row{"speed", Item::kSpeed, Shape::kInt32, 1},
+                          Row{"audio", Item::kAudio, Shape::kChannelOnOff, 1},
+                          Row{"video", Item::kVideo, Shape::kOnOff, 1},
+                          Row{"door", Item::kDoor, Shape::kDoorWord, 1}};
 
-constexpr std::array kSetAudio{Row{"volume to", Item::Volume, Shape::Int32, 1},
-                               Row{"left volume to", Item::LeftVolume, Shape::Int32, 1},
-                               Row{"right volume to", Item::RightVolume, Shape::Int32, 1}};
+constexpr std::array kSetAudio{Row{"volume to", Item::kVolume, Shape::kInt32, 1},
+                               Row{"left volume to", Item::kLeftVolume, Shape::kInt32, 1},
+                               Row{"right volume to", Item::kRightVolume, Shape::kInt32, 1}};
 
-constexpr std::array kStatus{Row{"mode", Item::Mode, Shape::None, 1},
-                             Row{"ready", Item::Ready, Shape::None, 1},
-                             Row{"length", Item::Length, Shape::None, 1},
-                             Row{"position", Item::Position, Shape::None, 1},
-                             Row{"time format", Item::TimeFormat, Shape::None, 1},
-                             Row{"speed", Item::Speed, Shape::None, 1},
-                             Row{"volume", Item::Volume, Shape::None, 1},
-                             Row{"left volume", Item::LeftVolume, Shape::None, 1},
-                             Row{"right volume", Item::RightVolume, Shape::None, 1},
-                             Row{"audio", Item::Audio, Shape::None, 1},
-                             Row{"video", Item::Video, Shape::None, 1},
-                             Row{"bitsperpel", Item::BitsPerPel, Shape::None, 1},
-                             Row{"frame rate", Item::FrameRate, Shape::None, 1},
-                             Row{"nominal frame rate", Item::NominalFrameRate, Shape::None, 1},
-                             Row{"monitor input", Item::MonitorInput, Shape::None, 1},
-                             Row{"monitor output", Item::MonitorOutput, Shape::None, 1}};
+constexpr std::array kStatus{Row{"mode", Item::kMode, Shape::kNone, 1},
+                             Row{"ready", Item::kReady, Shape::kNone, 1},
+                             Row{"length", Item::kLength, Shape::kNone, 1},
+                             Row{"position", Item::kPosition, Shape::kNone, 1},
+                             Row{"time format", Item::kTimeFormat, Shape::kNone, 1},
+                             Row{"speed", Item::kSpeed, Shape::kNone, 1},
+                             Row{"volume", Item::kVolume, Shape::kNone, 1},
+                             Row{"left volume", Item::kLeftVolume, Shape::kNone, 1},
+                             Row{"right volume", Item::kRightVolume, Shape::kNone, 1},
+                             Row{"audio", Item::kAudio, Shape::kNone, 1},
+                             Row{"video", Item::kVideo, Shape::kNone, 1},
+                             Row{"bitsperpel", Item::kBitsPerPel, Shape::kNone, 1},
+                             Row{"frame rate", Item::kFrameRate, Shape::kNone, 1},
+                             Row{"nominal frame rate", Item::kNominalFrameRate, Shape::kNone, 1},
+                             Row{"monitor input", Item::kMonitorInput, Shape::kNone, 1},
+                             Row{"monitor output", Item::kMonitorOutput, Shape::kNone, 1}};
 
-constexpr std::array kInfo{Row{"product", Item::Product, Shape::None, 1},
-                           Row{"version", Item::Version, Shape::None, 1},
-                           Row{"file", Item::File, Shape::None, 1}};
+constexpr std::array kInfo{Row{"product", Item::kProduct, Shape::kNone, 1},
+                           Row{"version", Item::kVersion, Shape::kNone, 1},
+                           Row{"file", Item::kFile, Shape::kNone, 1}};
 
-constexpr std::array kWhere{Row{"source", Item::Source, Shape::None, 1},
-                            Row{"destination", Item::Destination, Shape::None, 1},
-                            Row{"destination max", Item::DestinationMax, Shape::None, 1}};
+constexpr std::array kWhere{Row{"source", Item::kSource, Shape::kNone, 1},
+                            Row{"destination", Item::kDestination, Shape::kNone, 1},
+                            Row{"destination max", Item::kDestinationMax, Shape::kNone, 1}};
 
-constexpr std::array kPut{Row{"window", Item::PutWindow, Shape::None, 1},
-                          Row{"window at", Item::PutWindowAt, Shape::Rect, 1}};
+constexpr std::array kPut{Row{"window", Item::kPutWindow, Shape::kNone, 1},
+                          Row{"window at", Item::kPutWindowAt, Shape::kRect, 1}};
 
-constexpr std::array kWindow{Row{"state", Item::State, Shape::StateWord, 1}};
+constexpr std::array kWindow{Row{"state", Item::kState, Shape::kStateWord, 1}};
 
-constexpr std::array kVerbs{VerbTable{"open", Verb::Open, kOpen, false},
-                            VerbTable{"close", Verb::Close, kPlain, false},
-                            VerbTable{"play", Verb::Play, kPlay, false},
-                            VerbTable{"pause", Verb::Pause, kPlain, false},
-                            VerbTable{"resume", Verb::Resume, kPlain, false},
-                            VerbTable{"stop", Verb::Stop, kPlain, false},
-                            VerbTable{"seek", Verb::Seek, kSeek, true},
-                            VerbTable{"step", Verb::Step, kStep, false},
-                            VerbTable{"set", Verb::Set, kSet, true},
-                            VerbTable{"setaudio", Verb::SetAudio, kSetAudio, true},
-                            VerbTable{"status", Verb::Status, kStatus, true},
-                            VerbTable{"info", Verb::Info, kInfo, true},
-                            VerbTable{"where", Verb::Where, kWhere, true},
-                            VerbTable{"put", Verb::Put, kPut, true},
-                            VerbTable{"window", Verb::Window, kWindow, true}};
+constexpr std::array kVerbs{VerbTable{"open", Verb::kOpen, kOpen, false},
+                            VerbTable{"close", Verb::kClose, kPlain, false},
+                            VerbTable{"play", Verb::kPlay, kPlay, false},
+                            VerbTable{"pause", Verb::kPause, kPlain, false},
+                            VerbTable{"resume", Verb::kResume, kPlain, false},
+                            VerbTable{"stop", Verb::kStop, kPlain, false},
+                            VerbTable{"seek", Verb::kSeek, kSeek, true},
+                            VerbTable{"step", Verb::kStep, kStep, false},
+                            VerbTable{"set", Verb::kSet, kSet, true},
+                            VerbTable{"setaudio", Verb::kSetAudio, kSetAudio, true},
+                            VerbTable{"status", Verb::kStatus, kStatus, true},
+                            VerbTable{"info", Verb::kInfo, kInfo, true},
+                            VerbTable{"where", Verb::kWhere, kWhere, true},
+                            VerbTable{"put", Verb::kPut, kPut, true},
+                            VerbTable{"window", Verb::kWindow, kWindow, true}};
 
-std::string describeValue(Shape shape) {
+std::string DescribeValue(Shape shape) {
   std::string text;
-  for (const Slot& slot : slotsOf(shape)) {
+  for (const Slot& slot : SlotsOf(shape)) {
     text += ' ';
-    if (slot.kind != SlotKind::Constant) {
+    if (slot.kind != SlotKind::kConstant) {
       text += slot.name;
       continue;
     }
@@ -142,23 +144,23 @@ std::string describeValue(Shape shape) {
 
 }  // namespace
 
-std::span<const Slot> slotsOf(Shape shape) { return kShapes.at(static_cast<std::size_t>(shape)); }
+std::span<const Slot> SlotsOf(Shape shape) { return kShapes.at(static_cast<std::size_t>(shape)); }
 
-std::span<const VerbTable> verbTables() { return kVerbs; }
+std::span<const VerbTable> VerbTables() { return kVerbs; }
 
-std::span<const Row> commonRows() { return kCommon; }
+std::span<const Row> CommonRows() { return kCommon; }
 
-const VerbTable* findVerb(std::string_view word) {
+const VerbTable* FindVerb(std::string_view word) {
   for (const VerbTable& table : kVerbs) {
-    if (equalsIgnoreCase(table.name, word)) return &table;
+    if (EqualsIgnoreCase(table.name, word)) return &table;
   }
   return nullptr;
 }
 
-const VerbTable& tableOf(Verb verb) { return kVerbs.at(static_cast<std::size_t>(verb)); }
+const VerbTable& TableOf(Verb verb) { return kVerbs.at(static_cast<std::size_t>(verb)); }
 
-const Row* findRow(Verb verb, Item item) {
-  for (std::span<const Row> rows : {tableOf(verb).rows, commonRows()}) {
+const Row* FindRow(Verb verb, Item item) {
+  for (std::span<const Row> rows : {TableOf(verb).rows, CommonRows()}) {
     for (const Row& row : rows) {
       if (row.item == item) return &row;
     }
@@ -166,16 +168,16 @@ const Row* findRow(Verb verb, Item item) {
   return nullptr;
 }
 
-std::string grammarHelp() {
+std::string GrammarHelp() {
   std::string text;
   for (const VerbTable& table : kVerbs) {
     text += table.name;
-    text += table.verb == Verb::Open ? " FILE\n" : " DEVICE\n";
-    for (std::span<const Row> rows : {table.rows, commonRows()}) {
+    text += table.verb == Verb::kOpen ? " FILE\n" : " DEVICE\n";
+    for (std::span<const Row> rows : {table.rows, CommonRows()}) {
       for (const Row& row : rows) {
         text += "    ";
         text += row.phrase;
-        text += describeValue(row.shape);
+        text += DescribeValue(row.shape);
         text += '\n';
       }
     }

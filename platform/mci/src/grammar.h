@@ -24,89 +24,89 @@
 namespace cinelark::mci {
 
 enum class Verb : std::uint8_t {
-  Open,
-  Close,
-  Play,
-  Pause,
-  Resume,
-  Stop,
-  Seek,
-  Step,
-  Set,
-  SetAudio,
-  Status,
-  Info,
-  Where,
-  Put,
-  Window,
+  kOpen,
+  kClose,
+  kPlay,
+  kPause,
+  kResume,
+  kStop,
+  kSeek,
+  kStep,
+  kSet,
+  kSetAudio,
+  kStatus,
+  kInfo,
+  kWhere,
+  kPut,
+  kWindow,
 };
 
 // Every item of every verb. The meaning of an item is given by the verb that carries it.
 enum class Item : std::uint8_t {
-  Wait,
-  Notify,
+  kWait,
+  kNotify,
   // open
-  Type,
-  Alias,
-  Parent,
-  Style,
-  Handle,
+  kType,
+  kAlias,
+  kParent,
+  kStyle,
+  kHandle,
   // play, seek, step
-  From,
-  To,
-  ToStart,
-  ToEnd,
-  Fullscreen,
-  By,
-  Reverse,
+  kFrom,
+  kTo,
+  kToStart,
+  kToEnd,
+  kFullscreen,
+  kBy,
+  kReverse,
   // set, setaudio
-  TimeFormat,
-  Speed,
-  Audio,
-  Video,
-  Door,
-  Volume,
-  LeftVolume,
-  RightVolume,
+  kTimeFormat,
+  kSpeed,
+  kAudio,
+  kVideo,
+  kDoor,
+  kVolume,
+  kLeftVolume,
+  kRightVolume,
   // status
-  Mode,
-  Ready,
-  Length,
-  Position,
-  BitsPerPel,
-  FrameRate,
-  NominalFrameRate,
-  MonitorInput,
-  MonitorOutput,
+  kMode,
+  kReady,
+  kLength,
+  kPosition,
+  kBitsPerPel,
+  kFrameRate,
+  kNominalFrameRate,
+  kMonitorInput,
+  kMonitorOutput,
   // info
-  Product,
-  Version,
-  File,
+  kProduct,
+  kVersion,
+  kFile,
   // where, put, window
-  Source,
-  Destination,
-  DestinationMax,
-  PutWindow,
-  PutWindowAt,
-  State,
+  kSource,
+  kDestination,
+  kDestinationMax,
+  kPutWindow,
+  kPutWindowAt,
+  kState,
 };
 
 // The words a constant value may take. Several spellings may name one word.
 enum class Word : std::uint8_t {
-  On,
-  Off,
-  All,
-  Left,
-  Right,
-  Milliseconds,
-  Frames,
-  Open,
-  Closed,
-  Hide,
-  Show,
-  Minimize,
-  Restore,
-  Child,
+  kOn,
+  kOff,
+  kAll,
+  kLeft,
+  kRight,
+  kMilliseconds,
+  kFrames,
+  kOpen,
+  kClosed,
+  kHide,
+  kShow,
+  kMinimize,
+  kRestore,
+  kChild,
 };
 
 struct Spelling {
@@ -117,15 +117,15 @@ struct Spelling {
 // A set of allowed words and the code for a word outside it.
 struct WordSet {
   std::span<const Spelling> spellings;
-  Code badWord;
+  Code bad_word;
 };
 
 enum class SlotKind : std::uint8_t {
-  Position,  // signed 64-bit number
-  Int32,     // signed 32-bit number
-  WindowId,  // X11 window id: 0..4294967295, or a negative 32-bit number (two's complement)
-  Text,      // any token, quoted or not
-  Constant,  // a word of `words`
+  kPosition,  // signed 64-bit number
+  kInt32,     // signed 32-bit number
+  kWindowId,  // X11 window id: 0..4294967295, or a negative 32-bit number (two's complement)
+  kText,      // any token, quoted or not
+  kConstant,  // a word of `words`
 };
 
 struct Slot {
@@ -135,29 +135,29 @@ struct Slot {
 };
 
 enum class Shape : std::uint8_t {
-  None,
-  Position,
-  Int32,
-  WindowId,
-  Text,
-  Rect,
-  OnOff,
-  ChannelOnOff,
-  TimeFormatWord,
-  DoorWord,
-  StateWord,
-  StyleWord,
+  kNone,
+  kPosition,
+  kInt32,
+  kWindowId,
+  kText,
+  kRect,
+  kOnOff,
+  kChannelOnOff,
+  kTimeFormatWord,
+  kDoorWord,
+  kStateWord,
+  kStyleWord,
 };
 
 inline constexpr std::size_t kMaxSlots = 4;
 
 // The value slots of a shape, in order.
-std::span<const Slot> slotsOf(Shape shape);
+std::span<const Slot> SlotsOf(Shape shape);
 
 struct Row {
   std::string_view phrase;  // lower case, words separated by one blank
   Item item;
-  Shape shape = Shape::None;
+  Shape shape = Shape::kNone;
   std::uint8_t group = 0;
 };
 
@@ -165,20 +165,20 @@ struct VerbTable {
   std::string_view name;
   Verb verb;
   std::span<const Row> rows;
-  bool needsItem;  // at least one item besides wait/notify, or 273
+  bool needs_item;  // at least one item besides wait/notify, or 273
 };
 
 // Every verb, in the order the help lists them.
-std::span<const VerbTable> verbTables();
+std::span<const VerbTable> VerbTables();
 // The items every verb accepts ("wait", "notify").
-std::span<const Row> commonRows();
+std::span<const Row> CommonRows();
 // The table of a verb spelled `word` (any case), or nullptr.
-const VerbTable* findVerb(std::string_view word);
-const VerbTable& tableOf(Verb verb);
+const VerbTable* FindVerb(std::string_view word);
+const VerbTable& TableOf(Verb verb);
 // The row of `item` in `verb`'s table (or the common rows), or nullptr.
-const Row* findRow(Verb verb, Item item);
+const Row* FindRow(Verb verb, Item item);
 
 // "verb device" followed by one line per item: the text `mcish --help` shows.
-std::string grammarHelp();
+std::string GrammarHelp();
 
 }  // namespace cinelark::mci

@@ -14,16 +14,16 @@ constexpr std::string_view kCdAudio = "cdaudio";
 constexpr std::string_view kMpegVideo = "mpegvideo";
 
 // The display window an open asks for: `parent H [style child]`, `handle H` or neither.
-Code windowOf(const Command& command, WindowSpec& window) {
-  const Arg* parent = command.find(Item::Parent);
-  const Arg* handle = command.find(Item::Handle);
-  if (command.has(Item::Style) && parent == nullptr) {
+Code WindowOf(const Command& command, WindowSpec& window) {
+  const Arg* parent = command.Find(Item::kParent);
+  const Arg* handle = command.Find(Item::kHandle);
+  if (command.Has(Item::kStyle) && parent == nullptr) {
     return handle != nullptr ? err::kFlagsNotCompatible : err::kMissingParameter;
   }
   if (parent != nullptr) {
-    window = {WindowSpec::Kind::Child, static_cast<std::uint64_t>(parent->numbers[0])};
+    window = {WindowSpec::Kind::kChild, static_cast<std::uint64_t>(parent->numbers[0])};
   } else if (handle != nullptr) {
-    window = {WindowSpec::Kind::Handle, static_cast<std::uint64_t>(handle->numbers[0])};
+    window = {WindowSpec::Kind::kHandle, static_cast<std::uint64_t>(handle->numbers[0])};
   }
   return err::kOk;
 }
@@ -35,26 +35,26 @@ Interpreter::Interpreter(DeviceFactory mpegvideo, std::unique_ptr<Device> cdaudi
 
 Interpreter::~Interpreter() = default;
 
-Code Interpreter::send(const char* command, char* reply, std::uint32_t capacity) {
+Code Interpreter::Send(const char* command, char* reply, std::uint32_t capacity) {
   if (command == nullptr) return err::kMissingCommandString;
   std::string text;
   std::lock_guard guard(lock_);
-  const Code code = runGuarded(command, text);
-  return code != err::kOk ? code : deliverReply(text, reply, capacity);
+  const Code code = RunGuarded(command, text);
+  return code != err::kOk ? code : DeliverReply(text, reply, capacity);
 }
 
-Code Interpreter::run(std::string_view command, std::string& reply) {
+Code Interpreter::Run(std::string_view command, std::string& reply) {
   std::string text;
   std::lock_guard guard(lock_);
-  const Code code = runGuarded(command, text);
+  const Code code = RunGuarded(command, text);
   if (code == err::kOk) reply = std::move(text);
   return code;
 }
 
 // No exception leaves the service: callers see a code.
-Code Interpreter::runGuarded(std::string_view text, std::string& reply) {
+Code Interpreter::RunGuarded(std::string_view text, std::string& reply) {
   try {
-    return runLocked(text, reply);
+    return RunLocked(text, reply);
   } catch (const std::bad_alloc&) {
     return err::kOutOfMemory;
   } catch (const std::exception&) {
@@ -62,37 +62,37 @@ Code Interpreter::runGuarded(std::string_view text, std::string& reply) {
   }
 }
 
-Code Interpreter::runLocked(std::string_view text, std::string& reply) {
-  const ParseResult parsed = parse(text);
+Code Interpreter::RunLocked(std::string_view text, std::string& reply) {
+  const ParseResult parsed = Parse(text);
   if (parsed.code != err::kOk) return parsed.code;
   const Command& command = parsed.command;
-  if (command.verb == Verb::Open) return open(command);
-  const std::string name = toLowerAscii(command.device);
-  if (name == kAll) return runOnAll(command);
-  if (name == kCdAudio) return cdaudio_->execute(command, reply);
-  Device* device = findDevice(name);
+  if (command.verb == Verb::kOpen) return Open(command);
+  const std::string name = ToLowerAscii(command.device);
+  if (name == kAll) return RunOnAll(command);
+  if (name == kCdAudio) return cdaudio_->Execute(command, reply);
+  Device* device = FindDevice(name);
   if (device == nullptr) return err::kInvalidDeviceName;
-  if (command.verb == Verb::Close) {
+  if (command.verb == Verb::kClose) {
     devices_.erase(name);
     return err::kOk;
   }
-  return device->execute(command, reply);
+  return device->Execute(command, reply);
 }
 
-Code Interpreter::open(const Command& command) {
-  const Arg* alias = command.find(Item::Alias);
+Code Interpreter::Open(const Command& command) {
+  const Arg* alias = command.Find(Item::kAlias);
   // Without an alias the device is known by its file name, as written.
-  const std::string name = toLowerAscii(alias != nullptr ? alias->text : command.device);
+  const std::string name = ToLowerAscii(alias != nullptr ? alias->text : command.device);
   if (name.empty()) return alias != nullptr ? err::kMissingStringArgument : err::kFilenameRequired;
   if (name == kAll) return err::kCannotUseAll;
-  if (name == kCdAudio || findDevice(name) != nullptr) return err::kDuplicateAlias;
-  const Arg* type = command.find(Item::Type);
-  if (type != nullptr && !equalsIgnoreCase(type->text, kMpegVideo)) {
+  if (name == kCdAudio || FindDevice(name) != nullptr) return err::kDuplicateAlias;
+  const Arg* type = command.Find(Item::kType);
+  if (type != nullptr && !EqualsIgnoreCase(type->text, kMpegVideo)) {
     return err::kDeviceNotInstalled;
   }
   if (command.device.empty()) return err::kFilenameRequired;
   OpenRequest request{command.device, {}};
-  if (const Code code = windowOf(command, request.window); code != err::kOk) return code;
+  if (const Code code = WindowOf(command, request.window); code != err::kOk) return code;
   std::unique_ptr<Device> device;
   const Code code = mpegvideo_(request, device);
   if (code != err::kOk) return code;
@@ -103,25 +103,25 @@ Code Interpreter::open(const Command& command) {
 
 // `close all` closes every device; `set all video on|off` switches every device and
 // answers with the first failure, if any, after trying them all.
-Code Interpreter::runOnAll(const Command& command) {
-  if (command.verb == Verb::Close) {
+Code Interpreter::RunOnAll(const Command& command) {
+  if (command.verb == Verb::kClose) {
     devices_.clear();
     return err::kOk;
   }
-  const Arg* item = command.mainItem();
-  if (command.verb != Verb::Set || item == nullptr || item->item != Item::Video) {
+  const Arg* item = command.MainItem();
+  if (command.verb != Verb::kSet || item == nullptr || item->item != Item::kVideo) {
     return err::kCannotUseAll;
   }
   Code first = err::kOk;
   for (auto& [name, device] : devices_) {
     std::string ignored;
-    const Code code = device->execute(command, ignored);
+    const Code code = device->Execute(command, ignored);
     if (first == err::kOk) first = code;
   }
   return first;
 }
 
-Device* Interpreter::findDevice(const std::string& name) {
+Device* Interpreter::FindDevice(const std::string& name) {
   const auto it = devices_.find(name);
   return it != devices_.end() ? it->second.get() : nullptr;
 }

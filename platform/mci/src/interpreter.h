@@ -37,16 +37,16 @@ class Interpreter {
   Interpreter& operator=(const Interpreter&) = delete;
 
   // mciSendStringA: runs the command and applies the reply rules of reply.h.
-  Code send(const char* command, char* reply, std::uint32_t capacity);
+  Code Send(const char* command, char* reply, std::uint32_t capacity);
   // Runs the command; on success `reply` holds the reply (empty if the command has none).
-  Code run(std::string_view command, std::string& reply);
+  Code Run(std::string_view command, std::string& reply);
 
  private:
-  Code runGuarded(std::string_view text, std::string& reply);
-  Code runLocked(std::string_view text, std::string& reply);
-  Code open(const Command& command);
-  Code runOnAll(const Command& command);
-  Device* findDevice(const std::string& name);
+  Code RunGuarded(std::string_view text, std::string& reply);
+  Code RunLocked(std::string_view text, std::string& reply);
+  Code Open(const Command& command);
+  Code RunOnAll(const Command& command);
+  Device* FindDevice(const std::string& name);
 
   std::mutex lock_;
   DeviceFactory mpegvideo_;

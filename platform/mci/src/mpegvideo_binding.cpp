@@ -8,13 +8,13 @@ namespace {
 
 using Video = MpegVideoDevice;
 
-std::string number(std::int64_t value) { return std::to_string(value); }
-std::string onOff(bool on) { return on ? "on" : "off"; }
-std::string rectText(const Rect& r) {
-  return number(r.x) + ' ' + number(r.y) + ' ' + number(r.width) + ' ' + number(r.height);
+std::string Number(std::int64_t value) { return std::to_string(value); }
+std::string OnOff(bool on) { return on ? "on" : "off"; }
+std::string RectText(const Rect& r) {
+  return Number(r.x) + ' ' + Number(r.y) + ' ' + Number(r.width) + ' ' + Number(r.height);
 }
 
-std::string modeText(Mode mode) {
+std::string ModeText(Mode mode) {
   constexpr std::array<const char*, 4> kWords{"not ready", "stopped", "paused", "playing"};
   return kWords.at(static_cast<std::size_t>(mode));
 }
@@ -27,56 +27,59 @@ struct QueryRow {
 };
 
 constexpr std::array kQueries{
-    QueryRow{Item::Mode, [](Video& v, const std::string&) { return modeText(v.mode()); }},
-    QueryRow{Item::Ready,
+    QueryRow{Item::kMode, [](Video& v, const std::string&) { return ModeText(v.CurrentMode()); }},
+    QueryRow{Item::kReady,
              [](Video& v, const std::string&) {
-               return std::string(v.mode() != Mode::NotReady ? "true" : "false");
+               return std::string(v.CurrentMode() != Mode::kNotReady ? "true" : "false");
              }},
-    QueryRow{Item::Length, [](Video& v, const std::string&) { return number(v.length()); }},
-    QueryRow{Item::Position, [](Video& v, const std::string&) { return number(v.position()); }},
-    QueryRow{Item::TimeFormat,
+    QueryRow{Item::kLength, [](Video& v, const std::string&) { return Number(v.Length()); }},
+    QueryRow{Item::kPosition, [](Video& v, const std::string&) { return Number(v.Position()); }},
+    QueryRow{Item::kTimeFormat,
              [](Video& v, const std::string&) {
-               return std::string(v.timeFormat() == TimeFormat::Frames ? "frames" : "milliseconds");
+               return std::string(v.CurrentTimeFormat() == TimeFormat::kFrames ? "frames"
+                                                                               : "milliseconds");
              }},
-    QueryRow{Item::Speed, [](Video& v, const std::string&) { return number(v.speed()); }},
-    QueryRow{Item::Volume,
-             [](Video& v, const std::string&) { return number(v.volume(Channel::All)); }},
-    QueryRow{Item::LeftVolume,
-             [](Video& v, const std::string&) { return number(v.volume(Channel::Left)); }},
-    QueryRow{Item::RightVolume,
-             [](Video& v, const std::string&) { return number(v.volume(Channel::Right)); }},
-    QueryRow{Item::Audio, [](Video& v, const std::string&) { return onOff(v.audioOn()); }},
-    QueryRow{Item::Video, [](Video& v, const std::string&) { return onOff(v.videoOn()); }},
-    QueryRow{Item::BitsPerPel,
-             [](Video& v, const std::string&) { return number(v.bitsPerPixel()); }},
-    QueryRow{Item::FrameRate, [](Video& v, const std::string&) { return number(v.frameRate()); }},
-    QueryRow{Item::NominalFrameRate,
-             [](Video& v, const std::string&) { return number(v.nominalFrameRate()); }},
-    QueryRow{Item::MonitorInput, [](Video&, const std::string&) { return std::string("file"); }},
-    QueryRow{Item::MonitorOutput, [](Video&, const std::string&) { return std::string("file"); }},
-    QueryRow{Item::Product, [](Video&, const std::string&) { return Video::product(); }},
-    QueryRow{Item::Version, [](Video&, const std::string&) { return Video::version(); }},
-    QueryRow{Item::File, [](Video&, const std::string& path) { return path; }},
+    QueryRow{Item::kSpeed, [](Video& v, const std::string&) { return Number(v.Speed()); }},
+    QueryRow{Item::kVolume,
+             [](Video& v, const std::string&) { return Number(v.Volume(Channel::kAll)); }},
+    QueryRow{Item::kLeftVolume,
+             [](Video& v, const std::string&) { return Number(v.Volume(Channel::kLeft)); }},
+    QueryRow{Item::kRightVolume,
+             [](Video& v, const std::string&) { return Number(v.Volume(Channel::kRight)); }},
+    QueryRow{Item::kAudio, [](Video& v, const std::string&) { return OnOff(v.AudioOn()); }},
+    QueryRow{Item::kVideo, [](Video& v, const std::string&) { return OnOff(v.VideoOn()); }},
+    QueryRow{Item::kBitsPerPel,
+             [](Video& v, const std::string&) { return Number(v.BitsPerPixel()); }},
+    QueryRow{Item::kFrameRate, [](Video& v, const std::string&) { return Number(v.FrameRate()); }},
+    QueryRow{Item::kNominalFrameRate,
+             [](Video& v, const std::string&) { return Number(v.NominalFrameRate()); }},
+    QueryRow{Item::kMonitorInput, [](Video&, const std::string&) { return std::string("file"); }},
+    QueryRow{Item::kMonitorOutput, [](Video&, const std::string&) { return std::string("file"); }},
+    QueryRow{Item::kProduct, [](Video&, const std::string&) { return Video::Product(); }},
+    QueryRow{Item::kVersion, [](Video&, const std::string&) { return Video::Version(); }},
+    QueryRow{Item::kFile, [](Video&, const std::string& path) { return path; }},
 };
 
-Channel channelOf(Word word) {
-  return word == Word::Left ? Channel::Left : word == Word::Right ? Channel::Right : Channel::All;
+Channel ChannelOf(Word word) {
+  return word == Word::kLeft    ? Channel::kLeft
+         : word == Word::kRight ? Channel::kRight
+                                : Channel::kAll;
 }
 
-std::optional<std::int64_t> valueOf(const Command& command, Item item) {
-  const Arg* arg = command.find(item);
+std::optional<std::int64_t> ValueOf(const Command& command, Item item) {
+  const Arg* arg = command.Find(item);
   return arg != nullptr ? std::optional(arg->numbers[0]) : std::nullopt;
 }
 
-std::int32_t int32Of(const Arg& arg) { return static_cast<std::int32_t>(arg.numbers[0]); }
+std::int32_t Int32Of(const Arg& arg) { return static_cast<std::int32_t>(arg.numbers[0]); }
 
 // One handler per verb. `arg` is the command's main item (nullptr when it has none; the
 // parser guarantees one for the verbs whose table needs it).
 using Handler = Code (*)(Video&, const Command&, const Arg* arg, const std::string& path,
                          std::string& reply);
 
-Code query(Video& video, const Command&, const Arg* arg, const std::string& path,
-           std::string& reply) {
+Code Answer(Video& video, const Command&, const Arg* arg, const std::string& path,
+            std::string& reply) {
   for (const QueryRow& row : kQueries) {
     if (row.item == arg->item) {
       reply = row.query(video, path);
@@ -86,71 +89,71 @@ Code query(Video& video, const Command&, const Arg* arg, const std::string& path
   return err::kUnsupportedFunction;
 }
 
-Code play(Video& video, const Command& command, const Arg*, const std::string&, std::string&) {
-  return video.play(valueOf(command, Item::From), valueOf(command, Item::To),
-                    command.has(Item::Fullscreen), command.has(Item::Wait));
+Code Play(Video& video, const Command& command, const Arg*, const std::string&, std::string&) {
+  return video.Play(ValueOf(command, Item::kFrom), ValueOf(command, Item::kTo),
+                    command.Has(Item::kFullscreen), command.Has(Item::kWait));
 }
 
-Code seek(Video& video, const Command&, const Arg* arg, const std::string&, std::string&) {
-  if (arg->item == Item::ToStart) return video.seekToStart();
-  if (arg->item == Item::ToEnd) return video.seekToEnd();
-  return video.seekTo(arg->numbers[0]);
+Code Seek(Video& video, const Command&, const Arg* arg, const std::string&, std::string&) {
+  if (arg->item == Item::kToStart) return video.SeekToStart();
+  if (arg->item == Item::kToEnd) return video.SeekToEnd();
+  return video.SeekTo(arg->numbers[0]);
 }
 
-Code step(Video& video, const Command& command, const Arg*, const std::string&, std::string&) {
-  const std::int64_t frames = valueOf(command, Item::By).value_or(1);
-  if (!command.has(Item::Reverse)) return video.step(frames);
+Code Step(Video& video, const Command& command, const Arg*, const std::string&, std::string&) {
+  const std::int64_t frames = ValueOf(command, Item::kBy).value_or(1);
+  if (!command.Has(Item::kReverse)) return video.Step(frames);
   // "reverse" turns the step around; a negative count with it is contradictory.
-  return frames < 0 ? err::kFlagsNotCompatible : video.step(-frames);
+  return frames < 0 ? err::kFlagsNotCompatible : video.Step(-frames);
 }
 
-Code set(Video& video, const Command&, const Arg* arg, const std::string&, std::string&) {
+Code Set(Video& video, const Command&, const Arg* arg, const std::string&, std::string&) {
   switch (arg->item) {
-    case Item::TimeFormat:
-      return video.setTimeFormat(arg->words[0] == Word::Frames ? TimeFormat::Frames
-                                                               : TimeFormat::Milliseconds);
-    case Item::Speed:
-      return video.setSpeed(int32Of(*arg));
-    case Item::Audio:
-      return video.setAudio(channelOf(arg->words[0]), arg->words[1] == Word::On);
-    case Item::Video:
-      return video.setVideo(arg->words[0] == Word::On);
+    case Item::kTimeFormat:
+      return video.SetTimeFormat(arg->words[0] == Word::kFrames ? TimeFormat::kFrames
+                                                                : TimeFormat::kMilliseconds);
+    case Item::kSpeed:
+      return video.SetSpeed(Int32Of(*arg));
+    case Item::kAudio:
+      return video.SetAudio(ChannelOf(arg->words[0]), arg->words[1] == Word::kOn);
+    case Item::kVideo:
+      return video.SetVideo(arg->words[0] == Word::kOn);
     default:
       return err::kUnsupportedFunction;  // the door belongs to cdaudio
   }
 }
 
-Code setAudio(Video& video, const Command&, const Arg* arg, const std::string&, std::string&) {
-  const Channel channel = arg->item == Item::LeftVolume    ? Channel::Left
-                          : arg->item == Item::RightVolume ? Channel::Right
-                                                           : Channel::All;
-  return video.setVolume(channel, int32Of(*arg));
+Code SetAudio(Video& video, const Command&, const Arg* arg, const std::string&, std::string&) {
+  const Channel channel = arg->item == Item::kLeftVolume    ? Channel::kLeft
+                          : arg->item == Item::kRightVolume ? Channel::kRight
+                                                            : Channel::kAll;
+  return video.SetVolume(channel, Int32Of(*arg));
 }
 
-Code where(Video& video, const Command&, const Arg* arg, const std::string&, std::string& reply) {
+Code Where(Video& video, const Command&, const Arg* arg, const std::string&, std::string& reply) {
   Rect rect;
-  const Code code = arg->item == Item::Source
-                        ? video.whereSource(rect)
-                        : video.whereDestination(arg->item == Item::DestinationMax, rect);
-  if (code == err::kOk) reply = rectText(rect);
+  const Code code = arg->item == Item::kSource
+                        ? video.WhereSource(rect)
+                        : video.WhereDestination(arg->item == Item::kDestinationMax, rect);
+  if (code == err::kOk) reply = RectText(rect);
   return code;
 }
 
-Code put(Video& video, const Command&, const Arg* arg, const std::string&, std::string&) {
-  if (arg->item == Item::PutWindow) return video.putWindow(std::nullopt);
+Code Put(Video& video, const Command&, const Arg* arg, const std::string&, std::string&) {
+  if (arg->item == Item::kPutWindow) return video.PutWindow(std::nullopt);
   const auto& n = arg->numbers;
-  return video.putWindow(Rect{static_cast<std::int32_t>(n[0]), static_cast<std::int32_t>(n[1]),
+  return video.PutWindow(Rect{static_cast<std::int32_t>(n[0]), static_cast<std::int32_t>(n[1]),
                               static_cast<std::int32_t>(n[2]), static_cast<std::int32_t>(n[3])});
 }
 
-Code window(Video& video, const Command&, const Arg* arg, const std::string&, std::string&) {
+Code Window(Video& video, const Command&, const Arg* arg, const std::string&, std::string&) {
   constexpr std::array<std::pair<Word, WindowState>, 4> kStates{
-      {{Word::Hide, WindowState::Hide},
-       {Word::Show, WindowState::Show},
-       {Word::Minimize, WindowState::Minimize},
-       {Word::Restore, WindowState::Restore}}};
+      {{Word::kHide, WindowState::kHide},
+       {Word::kShow, WindowState::kShow},
+       {Word::kMinimize, WindowState::kMinimize},
+       {Word::kRestore, WindowState::kRestore}}};
   for (const auto& [word, state] : kStates) {
-    if (word == arg->words[0]) return video.setWindowState(state);
+    if (word == arg->words[0]) return video.SetWindowState(state);
   }
   return err::kUnsupportedFunction;
 }
@@ -161,33 +164,33 @@ struct VerbRow {
 };
 
 constexpr std::array kVerbs{
-    VerbRow{Verb::Play, play},
-    VerbRow{Verb::Pause, [](Video& v, const Command&, const Arg*, const std::string&,
-                            std::string&) { return v.pause(); }},
-    VerbRow{Verb::Resume, [](Video& v, const Command&, const Arg*, const std::string&,
-                             std::string&) { return v.resume(); }},
-    VerbRow{Verb::Stop, [](Video& v, const Command&, const Arg*, const std::string&,
-                           std::string&) { return v.stop(); }},
-    VerbRow{Verb::Seek, seek},
-    VerbRow{Verb::Step, step},
-    VerbRow{Verb::Set, set},
-    VerbRow{Verb::SetAudio, setAudio},
-    VerbRow{Verb::Status, query},
-    VerbRow{Verb::Info, query},
-    VerbRow{Verb::Where, where},
-    VerbRow{Verb::Put, put},
-    VerbRow{Verb::Window, window}};
+    VerbRow{Verb::kPlay, Play},
+    VerbRow{Verb::kPause, [](Video& v, const Command&, const Arg*, const std::string&,
+                             std::string&) { return v.Pause(); }},
+    VerbRow{Verb::kResume, [](Video& v, const Command&, const Arg*, const std::string&,
+                              std::string&) { return v.Resume(); }},
+    VerbRow{Verb::kStop, [](Video& v, const Command&, const Arg*, const std::string&,
+                            std::string&) { return v.Stop(); }},
+    VerbRow{Verb::kSeek, Seek},
+    VerbRow{Verb::kStep, Step},
+    VerbRow{Verb::kSet, Set},
+    VerbRow{Verb::kSetAudio, SetAudio},
+    VerbRow{Verb::kStatus, Answer},
+    VerbRow{Verb::kInfo, Answer},
+    VerbRow{Verb::kWhere, Where},
+    VerbRow{Verb::kPut, Put},
+    VerbRow{Verb::kWindow, Window}};
 
 class MpegVideoBinding final : public Device {
  public:
   MpegVideoBinding(std::unique_ptr<Video> video, std::string path)
       : video_(std::move(video)), path_(std::move(path)) {}
 
-  Code execute(const Command& command, std::string& reply) override {
+  Code Execute(const Command& command, std::string& reply) override {
     for (const VerbRow& row : kVerbs) {
       if (row.verb != command.verb) continue;
       std::string text;
-      const Code code = row.handler(*video_, command, command.mainItem(), path_, text);
+      const Code code = row.handler(*video_, command, command.MainItem(), path_, text);
       if (code == err::kOk) reply = std::move(text);
       return code;
     }
@@ -201,9 +204,9 @@ class MpegVideoBinding final : public Device {
 
 }  // namespace
 
-Code openMpegVideo(const OpenRequest& request, std::unique_ptr<Device>& device) {
+Code OpenMpegVideo(const OpenRequest& request, std::unique_ptr<Device>& device) {
   std::unique_ptr<Video> video;
-  const Code code = Video::open(request.path, request.window, video);
+  const Code code = Video::Open(request.path, request.window, video);
   if (code != err::kOk) return code;
   if (video == nullptr) return err::kDriverInternal;
   device = std::make_unique<MpegVideoBinding>(std::move(video), request.path);

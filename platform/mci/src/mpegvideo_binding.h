@@ -1,6 +1,6 @@
 // The mapping of parsed commands onto the GStreamer mpegvideo device.
 //
-// openMpegVideo() is the interpreter's factory for the type "mpegvideo". The device it
+// OpenMpegVideo() is the interpreter's factory for the type "mpegvideo". The device it
 // hands back turns each command into calls of MpegVideoDevice (gst/mpegvideo_device.h)
 // and each answer into the reply text: numbers in decimal, modes as "not ready",
 // "stopped", "paused", "playing", switches as "on"/"off", `ready` as "true"/"false",
@@ -11,6 +11,6 @@
 
 namespace cinelark::mci {
 
-Code openMpegVideo(const OpenRequest& request, std::unique_ptr<Device>& device);
+Code OpenMpegVideo(const OpenRequest& request, std::unique_ptr<Device>& device);
 
 }  // namespace cinelark::mci

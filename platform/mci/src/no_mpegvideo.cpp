@@ -3,6 +3,6 @@
 
 namespace cinelark::mci {
 
-Code openMpegVideo(const OpenRequest&, std::unique_ptr<Device>&) { return err::kCannotLoadDriver; }
+Code OpenMpegVideo(const OpenRequest&, std::unique_ptr<Device>&) { return err::kCannotLoadDriver; }
 
 }  // namespace cinelark::mci

@@ -1,6 +1,6 @@
 // The command parser: text in, a checked command out, nothing else touched.
 //
-// parse() is a plain function with no state, safe to call from any thread and on any
+// Parse() is a plain function with no state, safe to call from any thread and on any
 // bytes (the fuzz target calls it directly). It checks everything that can be checked
 // without a device: quoting, the verb, the device name's presence, every keyword against
 // the verb's table (grammar.h), values and their ranges, duplicates and conflicts.
@@ -40,10 +40,10 @@ struct Command {
   std::string device;  // the device name as written; for open, the file name
   std::vector<Arg> args;
 
-  const Arg* find(Item item) const;
-  bool has(Item item) const { return find(item) != nullptr; }
+  const Arg* Find(Item item) const;
+  bool Has(Item item) const { return Find(item) != nullptr; }
   // The first item that is not wait/notify, or nullptr.
-  const Arg* mainItem() const;
+  const Arg* MainItem() const;
 };
 
 struct ParseResult {
@@ -51,6 +51,6 @@ struct ParseResult {
   Command command;  // meaningful only when code is 0
 };
 
-ParseResult parse(std::string_view text);
+ParseResult Parse(std::string_view text);
 
 }  // namespace cinelark::mci

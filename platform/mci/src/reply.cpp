@@ -4,7 +4,7 @@
 
 namespace cinelark::mci {
 
-Code deliverReply(std::string_view reply, char* area, std::uint32_t capacity) {
+Code DeliverReply(std::string_view reply, char* area, std::uint32_t capacity) {
   if (area == nullptr || capacity == 0) return err::kOk;
   if (reply.size() >= capacity) return err::kParamOverflow;
   std::memcpy(area, reply.data(), reply.size());

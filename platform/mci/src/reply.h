@@ -12,6 +12,6 @@ namespace cinelark::mci {
 // means no reply is wanted: nothing is written and the command still succeeds. A reply
 // that needs more than `capacity - 1` bytes gives 268 and writes nothing. Otherwise the
 // reply (empty for a command without one) is written NUL-ended.
-Code deliverReply(std::string_view reply, char* area, std::uint32_t capacity);
+Code DeliverReply(std::string_view reply, char* area, std::uint32_t capacity);
 
 }  // namespace cinelark::mci

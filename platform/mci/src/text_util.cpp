@@ -5,25 +5,25 @@
 namespace cinelark::mci {
 namespace {
 
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace
 
-bool equalsIgnoreCase(std::string_view a, std::string_view b) {
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
   }
   return true;
 }
 
-std::string toLowerAscii(std::string_view text) {
+std::string ToLowerAscii(std::string_view text) {
   std::string lower(text);
-  for (char& c : lower) c = lowerAscii(c);
+  for (char& c : lower) c = LowerAscii(c);
   return lower;
 }
 
-std::optional<std::int64_t> parseDecimal(std::string_view text, bool& overflow) {
+std::optional<std::int64_t> ParseDecimal(std::string_view text, bool& overflow) {
   overflow = false;
   const std::size_t digits = !text.empty() && text.front() == '-' ? 1 : 0;
   if (text.size() == digits) return std::nullopt;

@@ -9,12 +9,12 @@
 
 namespace cinelark::mci {
 
-bool equalsIgnoreCase(std::string_view a, std::string_view b);
-std::string toLowerAscii(std::string_view text);
+bool EqualsIgnoreCase(std::string_view a, std::string_view b);
+std::string ToLowerAscii(std::string_view text);
 
 // A decimal number with an optional leading minus sign and nothing else; nullopt when
 // the text is not such a number. `overflow` is set when it is one but does not fit
 // 64 bits.
-std::optional<std::int64_t> parseDecimal(std::string_view text, bool& overflow);
+std::optional<std::int64_t> ParseDecimal(std::string_view text, bool& overflow);
 
 }  // namespace cinelark::mci

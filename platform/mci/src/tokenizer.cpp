@@ -3,11 +3,11 @@
 namespace cinelark::mci {
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // Reads the quoted token that starts at `at` (on its opening quote). Leaves `at` just
 // past the closing quote.
-Code readQuoted(std::string_view command, std::size_t& at, std::string& text) {
+Code ReadQuoted(std::string_view command, std::size_t& at, std::string& text) {
   for (++at; at < command.size(); ++at) {
     if (command[at] != '"') {
       text += command[at];
@@ -16,15 +16,15 @@ Code readQuoted(std::string_view command, std::size_t& at, std::string& text) {
       ++at;
     } else {
       ++at;
-      return at == command.size() || isBlank(command[at]) ? err::kOk : err::kExtraCharacters;
+      return at == command.size() || IsBlank(command[at]) ? err::kOk : err::kExtraCharacters;
     }
   }
   return err::kNoClosingQuote;
 }
 
-Code readWord(std::string_view command, std::size_t& at, std::string& text) {
+Code ReadWord(std::string_view command, std::size_t& at, std::string& text) {
   const std::size_t start = at;
-  while (at < command.size() && !isBlank(command[at])) {
+  while (at < command.size() && !IsBlank(command[at])) {
     if (command[at] == '"') return err::kExtraCharacters;
     ++at;
   }
@@ -34,16 +34,16 @@ Code readWord(std::string_view command, std::size_t& at, std::string& text) {
 
 }  // namespace
 
-Code tokenize(std::string_view command, std::vector<Token>& tokens) {
+Code Tokenize(std::string_view command, std::vector<Token>& tokens) {
   tokens.clear();
   std::size_t at = 0;
   while (true) {
-    while (at < command.size() && isBlank(command[at])) ++at;
+    while (at < command.size() && IsBlank(command[at])) ++at;
     if (at == command.size()) return err::kOk;
     Token token;
     token.quoted = command[at] == '"';
     const Code code =
-        token.quoted ? readQuoted(command, at, token.text) : readWord(command, at, token.text);
+        token.quoted ? ReadQuoted(command, at, token.text) : ReadWord(command, at, token.text);
     if (code != err::kOk) return code;
     tokens.push_back(std::move(token));
   }

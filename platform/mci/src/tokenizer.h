@@ -22,6 +22,6 @@ struct Token {
 };
 
 // Fills `tokens` and returns 0, or returns 294 / 305 (then `tokens` is unspecified).
-Code tokenize(std::string_view command, std::vector<Token>& tokens);
+Code Tokenize(std::string_view command, std::vector<Token>& tokens);
 
 }  // namespace cinelark::mci

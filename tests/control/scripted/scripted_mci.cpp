@@ -19,13 +19,13 @@ struct Rule {
   std::string command;  // "*" for any
   int32_t code = 0;
   std::string reply;
-  int write = SCRIPTED_WRITE;
+  int write = kScriptedWrite;
   int times = 0;
 };
 
 struct Message {
   std::string text;
-  int write = SCRIPTED_WRITE;
+  int write = kScriptedWrite;
 };
 
 struct Call {
@@ -43,14 +43,14 @@ struct State {
   bool environment_read = false;
 };
 
-State& state() {
+State& Shared() {
   static State s;
   return s;
 }
 
 void WriteArea(char* area, uint32_t capacity, const std::string& text, int write) {
-  if (area == nullptr || capacity == 0 || write == SCRIPTED_NOTHING) return;
-  if (write == SCRIPTED_FILL) {
+  if (area == nullptr || capacity == 0 || write == kScriptedNothing) return;
+  if (write == kScriptedFill) {
     for (uint32_t i = 0; i < capacity; ++i) area[i] = i < text.size() ? text[i] : '#';
     return;
   }
@@ -92,7 +92,7 @@ void LogCommand(const char* command) {
 
 SCRIPTED_EXPORT int32_t mciSendStringA(const char* command, char* reply, uint32_t capacity,
                                        uintptr_t /*callback*/) {
-  State& s = state();
+  State& s = Shared();
   std::lock_guard lock(s.mutex);
   ReadEnvironment(s);
   const std::string text = command ? command : "";
@@ -110,12 +110,12 @@ SCRIPTED_EXPORT int32_t mciSendStringA(const char* command, char* reply, uint32_
 
 #ifndef SCRIPTED_WITHOUT_ERROR_STRING
 SCRIPTED_EXPORT int32_t mciGetErrorStringA(int32_t code, char* text, uint32_t capacity) {
-  State& s = state();
+  State& s = Shared();
   std::lock_guard lock(s.mutex);
   s.message_calls.emplace_back(code, capacity);
   const auto it = s.messages.find(code);
   if (it == s.messages.end()) {
-    WriteArea(text, capacity, "scripted error " + std::to_string(code), SCRIPTED_WRITE);
+    WriteArea(text, capacity, "scripted error " + std::to_string(code), kScriptedWrite);
     return 0;
   }
   WriteArea(text, capacity, it->second.text, it->second.write);
@@ -123,8 +123,8 @@ SCRIPTED_EXPORT int32_t mciGetErrorStringA(int32_t code, char* text, uint32_t ca
 }
 #endif
 
-SCRIPTED_EXPORT void scripted_reset(void) {
-  State& s = state();
+SCRIPTED_EXPORT void ScriptedReset(void) {
+  State& s = Shared();
   std::lock_guard lock(s.mutex);
   s.rules.clear();
   s.messages.clear();
@@ -134,58 +134,58 @@ SCRIPTED_EXPORT void scripted_reset(void) {
   s.environment_read = true;  // a reset also drops the environment's script
 }
 
-SCRIPTED_EXPORT void scripted_on(const char* command, int32_t code, const char* reply, int write,
-                                 int times) {
-  State& s = state();
+SCRIPTED_EXPORT void ScriptedOn(const char* command, int32_t code, const char* reply, int write,
+                                int times) {
+  State& s = Shared();
   std::lock_guard lock(s.mutex);
   ReadEnvironment(s);
   s.rules.push_back({command ? command : "*", code, reply ? reply : "", write, times});
 }
 
-SCRIPTED_EXPORT void scripted_set_default_code(int32_t code) {
-  State& s = state();
+SCRIPTED_EXPORT void ScriptedSetDefaultCode(int32_t code) {
+  State& s = Shared();
   std::lock_guard lock(s.mutex);
   s.default_code = code;
 }
 
-SCRIPTED_EXPORT void scripted_set_message(int32_t code, const char* text, int write) {
-  State& s = state();
+SCRIPTED_EXPORT void ScriptedSetMessage(int32_t code, const char* text, int write) {
+  State& s = Shared();
   std::lock_guard lock(s.mutex);
   s.messages[code] = {text ? text : "", write};
 }
 
-SCRIPTED_EXPORT size_t scripted_command_count(void) {
-  State& s = state();
+SCRIPTED_EXPORT size_t ScriptedCommandCount(void) {
+  State& s = Shared();
   std::lock_guard lock(s.mutex);
   return s.commands.size();
 }
 
-SCRIPTED_EXPORT const char* scripted_command(size_t index) {
-  State& s = state();
+SCRIPTED_EXPORT const char* ScriptedCommand(size_t index) {
+  State& s = Shared();
   std::lock_guard lock(s.mutex);
   return index < s.commands.size() ? s.commands[index].text.c_str() : nullptr;
 }
 
-SCRIPTED_EXPORT uint32_t scripted_command_capacity(size_t index) {
-  State& s = state();
+SCRIPTED_EXPORT uint32_t ScriptedCommandCapacity(size_t index) {
+  State& s = Shared();
   std::lock_guard lock(s.mutex);
   return index < s.commands.size() ? s.commands[index].capacity : 0;
 }
 
-SCRIPTED_EXPORT size_t scripted_message_count(void) {
-  State& s = state();
+SCRIPTED_EXPORT size_t ScriptedMessageCount(void) {
+  State& s = Shared();
   std::lock_guard lock(s.mutex);
   return s.message_calls.size();
 }
 
-SCRIPTED_EXPORT int32_t scripted_message_code(size_t index) {
-  State& s = state();
+SCRIPTED_EXPORT int32_t ScriptedMessageCode(size_t index) {
+  State& s = Shared();
   std::lock_guard lock(s.mutex);
   return index < s.message_calls.size() ? s.message_calls[index].first : 0;
 }
 
-SCRIPTED_EXPORT uint32_t scripted_message_capacity(size_t index) {
-  State& s = state();
+SCRIPTED_EXPORT uint32_t ScriptedMessageCapacity(size_t index) {
+  State& s = Shared();
   std::lock_guard lock(s.mutex);
   return index < s.message_calls.size() ? s.message_calls[index].second : 0;
 }

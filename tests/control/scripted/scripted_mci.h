@@ -31,35 +31,35 @@ extern "C" {
 
 // How a rule treats the caller's reply area (or, for messages, the text area).
 enum ScriptedWrite {
-  SCRIPTED_WRITE = 0,    // the text and its NUL, cut to capacity - 1 bytes
-  SCRIPTED_NOTHING = 1,  // the area is left as the caller passed it
-  SCRIPTED_FILL = 2,     // the text, then '#' up to the capacity: no NUL anywhere
+  kScriptedWrite = 0,    // the text and its NUL, cut to capacity - 1 bytes
+  kScriptedNothing = 1,  // the area is left as the caller passed it
+  kScriptedFill = 2,     // the text, then '#' up to the capacity: no NUL anywhere
 };
 
 // Forgets every rule, message and recorded call; the default code becomes 0.
-void scripted_reset(void);
+void ScriptedReset(void);
 
 // Adds a rule for `command` (exact text; NULL or "*" matches any). The first rule that
 // matches a call answers it; a rule with `times` > 0 is used that many times and then
 // dropped, with `times` 0 it stays.
-void scripted_on(const char* command, int32_t code, const char* reply, int write, int times);
+void ScriptedOn(const char* command, int32_t code, const char* reply, int write, int times);
 
 // The code for commands that no rule matches.
-void scripted_set_default_code(int32_t code);
+void ScriptedSetDefaultCode(int32_t code);
 
 // What mciGetErrorStringA writes for `code` (and returns 1). Codes without a message get
 // "scripted error N" and the result 0.
-void scripted_set_message(int32_t code, const char* text, int write);
+void ScriptedSetMessage(int32_t code, const char* text, int write);
 
 // Recorded mciSendStringA calls, oldest first. The pointer stays valid until reset.
-size_t scripted_command_count(void);
-const char* scripted_command(size_t index);
-uint32_t scripted_command_capacity(size_t index);  // 0 for a send without reply area
+size_t ScriptedCommandCount(void);
+const char* ScriptedCommand(size_t index);
+uint32_t ScriptedCommandCapacity(size_t index);  // 0 for a send without reply area
 
 // Recorded mciGetErrorStringA calls.
-size_t scripted_message_count(void);
-int32_t scripted_message_code(size_t index);
-uint32_t scripted_message_capacity(size_t index);
+size_t ScriptedMessageCount(void);
+int32_t ScriptedMessageCode(size_t index);
+uint32_t ScriptedMessageCapacity(size_t index);
 
 #ifdef __cplusplus
 }

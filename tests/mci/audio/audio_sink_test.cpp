@@ -29,24 +29,24 @@ struct GainRow {
   const char* name;
   std::vector<Step> steps;
   double left, right;        // expected linear gains
-  std::int32_t left_volume;  // what volume(kLeft) reports afterwards
-  bool all_on;               // what on(kAll) reports afterwards
+  std::int32_t left_volume;  // what Volume(kLeft) reports afterwards
+  bool all_on;               // what On(kAll) reports afterwards
 };
 
 void PrintTo(const GainRow& row, std::ostream* os) { *os << row.name; }
 
-void apply(AudioSink& sink, const std::vector<Step>& steps) {
+void Apply(AudioSink& sink, const std::vector<Step>& steps) {
   for (const Step& s : steps) {
     if (s.what == Step::kVolume) {
-      sink.setVolume(s.channel, s.value);
+      sink.SetVolume(s.channel, s.value);
     } else {
-      sink.setOn(s.channel, s.value != 0);
+      sink.SetOn(s.channel, s.value != 0);
     }
   }
 }
 
 // playbin playing `file` with `sink` as its audio sink and no video.
-GstElement* makePlaybin(const std::string& file, GstElement* sink) {
+GstElement* MakePlaybin(const std::string& file, GstElement* sink) {
   GstElement* playbin = gst_element_factory_make("playbin", nullptr);
   gchar* uri = gst_filename_to_uri(file.c_str(), nullptr);
   g_object_set(playbin, "uri", uri, "audio-sink", sink, "video-sink",
@@ -59,7 +59,7 @@ class AudioSinkGains : public ::testing::TestWithParam<GainRow> {
  protected:
   void SetUp() override {
     gst_init(nullptr, nullptr);
-    file_ = testing::mediaFile("audio.ogg");
+    file_ = testing::MediaFile("audio.ogg");
     if (file_.empty()) GTEST_SKIP() << "generated media missing";
   }
   std::string file_;
@@ -69,20 +69,20 @@ class AudioSinkGains : public ::testing::TestWithParam<GainRow> {
 TEST_P(AudioSinkGains, AreWhatComesOut) {
   const GainRow& row = GetParam();
   std::string error;
-  auto sink = AudioSink::create(error, meter_.makeSink(false));
+  auto sink = AudioSink::Create(error, meter_.MakeSink(false));
   ASSERT_NE(sink, nullptr) << error;
-  apply(*sink, row.steps);
-  EXPECT_NEAR(sink->gain(Channel::kLeft), row.left, 1e-9);
-  EXPECT_NEAR(sink->gain(Channel::kRight), row.right, 1e-9);
-  EXPECT_EQ(sink->volume(Channel::kLeft), row.left_volume);
-  EXPECT_EQ(sink->on(Channel::kAll), row.all_on);
+  Apply(*sink, row.steps);
+  EXPECT_NEAR(sink->Gain(Channel::kLeft), row.left, 1e-9);
+  EXPECT_NEAR(sink->Gain(Channel::kRight), row.right, 1e-9);
+  EXPECT_EQ(sink->Volume(Channel::kLeft), row.left_volume);
+  EXPECT_EQ(sink->On(Channel::kAll), row.all_on);
 
-  GstElement* playbin = makePlaybin(file_, sink->bin());
-  EXPECT_EQ(testing::runToEnd(playbin, 20s), "");
+  GstElement* playbin = MakePlaybin(file_, sink->Bin());
+  EXPECT_EQ(testing::RunToEnd(playbin, 20s), "");
   gst_object_unref(playbin);
-  ASSERT_GT(meter_.frames(), 48000 * 4) << "most of the 5 s clip came through";
-  EXPECT_NEAR(meter_.rms(0), row.left * kToneRms, 0.03 * kToneRms + 1e-4);
-  EXPECT_NEAR(meter_.rms(1), row.right * kToneRms, 0.03 * kToneRms + 1e-4);
+  ASSERT_GT(meter_.Frames(), 48000 * 4) << "most of the 5 s clip came through";
+  EXPECT_NEAR(meter_.Rms(0), row.left * kToneRms, 0.03 * kToneRms + 1e-4);
+  EXPECT_NEAR(meter_.Rms(1), row.right * kToneRms, 0.03 * kToneRms + 1e-4);
 }
 
 using S = Step;
@@ -144,10 +144,10 @@ INSTANTIATE_TEST_SUITE_P(Rows, AudioSinkGains, ::testing::ValuesIn(kGainRows),
 TEST(AudioSinkOwnership, EitherMayBeDestroyedFirst) {
   gst_init(nullptr, nullptr);
   std::string error;
-  auto first = AudioSink::create(error);
+  auto first = AudioSink::Create(error);
   ASSERT_NE(first, nullptr) << error;
   GstElement* playbin = gst_element_factory_make("playbin", nullptr);
-  g_object_set(playbin, "audio-sink", first->bin(), nullptr);
+  g_object_set(playbin, "audio-sink", first->Bin(), nullptr);
   first.reset();
   GstElement* held = nullptr;
   g_object_get(playbin, "audio-sink", &held, nullptr);
@@ -156,17 +156,17 @@ TEST(AudioSinkOwnership, EitherMayBeDestroyedFirst) {
   gst_object_unref(held);
   gst_object_unref(playbin);
 
-  auto second = AudioSink::create(error);
+  auto second = AudioSink::Create(error);
   ASSERT_NE(second, nullptr) << error;
   playbin = gst_element_factory_make("playbin", nullptr);
-  g_object_set(playbin, "audio-sink", second->bin(), nullptr);
+  g_object_set(playbin, "audio-sink", second->Bin(), nullptr);
   gst_object_unref(playbin);
-  second->setVolume(Channel::kRight, 600);
-  EXPECT_NEAR(second->gain(Channel::kRight), 0.6, 1e-9);
+  second->SetVolume(Channel::kRight, 600);
+  EXPECT_NEAR(second->Gain(Channel::kRight), 0.6, 1e-9);
 }
 
 // The slave method of every audio sink inside `bin`, at any depth.
-std::vector<std::string> slaveMethods(GstElement* bin) {
+std::vector<std::string> SlaveMethods(GstElement* bin) {
   std::vector<std::string> methods;
   GstIterator* it = gst_bin_iterate_recurse(GST_BIN(bin));
   GValue item = G_VALUE_INIT;
@@ -196,17 +196,17 @@ TEST(AudioSinkClock, SinksDoNotSlave) {
   if (!pulse) GTEST_SKIP() << "GStreamer's PulseAudio plugin is not installed";
   gst_object_unref(pulse);
   std::string error;
-  auto given = AudioSink::create(error, gst_element_factory_make("pulsesink", nullptr));
+  auto given = AudioSink::Create(error, gst_element_factory_make("pulsesink", nullptr));
   ASSERT_NE(given, nullptr) << error;
-  EXPECT_EQ(slaveMethods(given->bin()), std::vector<std::string>{"none"});
+  EXPECT_EQ(SlaveMethods(given->Bin()), std::vector<std::string>{"none"});
 
-  auto picked = AudioSink::create(error);
+  auto picked = AudioSink::Create(error);
   ASSERT_NE(picked, nullptr) << error;
-  ASSERT_NE(gst_element_set_state(picked->bin(), GST_STATE_READY), GST_STATE_CHANGE_FAILURE);
+  ASSERT_NE(gst_element_set_state(picked->Bin(), GST_STATE_READY), GST_STATE_CHANGE_FAILURE);
   // With a sound server autoaudiosink picks pulsesink; without, a sink that has no
   // slave method at all.
-  for (const std::string& method : slaveMethods(picked->bin())) EXPECT_EQ(method, "none");
-  gst_element_set_state(picked->bin(), GST_STATE_NULL);
+  for (const std::string& method : SlaveMethods(picked->Bin())) EXPECT_EQ(method, "none");
+  gst_element_set_state(picked->Bin(), GST_STATE_NULL);
 }
 
 }  // namespace

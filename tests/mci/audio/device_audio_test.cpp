@@ -28,17 +28,17 @@ void PrintTo(const Command& c, std::ostream* os) { *os << c.what; }
 
 // Each sequence builds on its rows before; two sequences so each fits the 5 s file.
 const Command kVolumeCommands[] = {
-    {"setaudio movie volume to 500", Command::kVolume, Channel::All, 500, 0.5, 0.5},
-    {"setaudio movie left volume to 200", Command::kVolume, Channel::Left, 200, 0.1, 0.5},
-    {"setaudio movie volume to 1000", Command::kVolume, Channel::All, 1000, 0.2, 1.0},
-    {"setaudio movie right volume to 0", Command::kVolume, Channel::Right, 0, 0.2, 0.0},
+    {"setaudio movie volume to 500", Command::kVolume, Channel::kAll, 500, 0.5, 0.5},
+    {"setaudio movie left volume to 200", Command::kVolume, Channel::kLeft, 200, 0.1, 0.5},
+    {"setaudio movie volume to 1000", Command::kVolume, Channel::kAll, 1000, 0.2, 1.0},
+    {"setaudio movie right volume to 0", Command::kVolume, Channel::kRight, 0, 0.2, 0.0},
 };
 const Command kAudioCommands[] = {
-    {"set movie audio left off", Command::kAudio, Channel::Left, 0, 0.0, 1.0},
-    {"set movie audio right off", Command::kAudio, Channel::Right, 0, 0.0, 0.0},
-    {"set movie audio all on", Command::kAudio, Channel::All, 1, 1.0, 1.0},
-    {"set movie audio all off", Command::kAudio, Channel::All, 0, 0.0, 0.0},
-    {"set movie audio right on", Command::kAudio, Channel::Right, 1, 0.0, 1.0},
+    {"set movie audio left off", Command::kAudio, Channel::kLeft, 0, 0.0, 1.0},
+    {"set movie audio right off", Command::kAudio, Channel::kRight, 0, 0.0, 0.0},
+    {"set movie audio all on", Command::kAudio, Channel::kAll, 1, 1.0, 1.0},
+    {"set movie audio all off", Command::kAudio, Channel::kAll, 0, 0.0, 0.0},
+    {"set movie audio right on", Command::kAudio, Channel::kRight, 1, 0.0, 1.0},
 };
 
 class DeviceAudio : public ::testing::TestWithParam<std::vector<Command>> {
@@ -47,18 +47,18 @@ class DeviceAudio : public ::testing::TestWithParam<std::vector<Command>> {
     const char* dir = std::getenv("CINELARK_TEST_MEDIA");
     file_ = std::string(dir ? dir : "") + "/audio.ogg";
     if (!dir) GTEST_SKIP() << "generated media missing";
-    if (!sink_.ok()) GTEST_SKIP() << "no sound server (PULSE_SERVER) to listen to";
+    if (!sink_.Ok()) GTEST_SKIP() << "no sound server (PULSE_SERVER) to listen to";
     gst_init(nullptr, nullptr);
-    ASSERT_EQ(sink_.record(meter_), "");
-    ASSERT_TRUE(meter_.waitForFrames(4800, 5s)) << "the recorder hears nothing";
+    ASSERT_EQ(sink_.Record(meter_), "");
+    ASSERT_TRUE(meter_.WaitForFrames(4800, 5s)) << "the recorder hears nothing";
   }
 
   // Waits for the command to pass the sink's latency, then measures 0.15 s.
-  std::pair<double, double> listen() {
+  std::pair<double, double> Listen() {
     std::this_thread::sleep_for(300ms);
-    meter_.reset();
-    EXPECT_TRUE(meter_.waitForFrames(7200, 5s));
-    return {meter_.rms(0), meter_.rms(1)};
+    meter_.Reset();
+    EXPECT_TRUE(meter_.WaitForFrames(7200, 5s));
+    return {meter_.Rms(0), meter_.Rms(1)};
   }
 
   std::string file_;
@@ -66,27 +66,27 @@ class DeviceAudio : public ::testing::TestWithParam<std::vector<Command>> {
   LevelMeter meter_;
 };
 
-Code send(MpegVideoDevice& device, const Command& c) {
-  return c.kind == Command::kVolume ? device.setVolume(c.channel, c.value)
-                                    : device.setAudio(c.channel, c.value != 0);
+Code Send(MpegVideoDevice& device, const Command& c) {
+  return c.kind == Command::kVolume ? device.SetVolume(c.channel, c.value)
+                                    : device.SetAudio(c.channel, c.value != 0);
 }
 
 TEST_P(DeviceAudio, EachCommandIsHeard) {
   std::unique_ptr<MpegVideoDevice> device;
-  ASSERT_EQ(MpegVideoDevice::open(file_, {}, device), err::kOk);
-  ASSERT_EQ(device->play(std::nullopt, std::nullopt, false, false), err::kOk);
-  const auto [left0, right0] = listen();
+  ASSERT_EQ(MpegVideoDevice::Open(file_, {}, device), err::kOk);
+  ASSERT_EQ(device->Play(std::nullopt, std::nullopt, false, false), err::kOk);
+  const auto [left0, right0] = Listen();
   ASSERT_GT(left0, 0.05) << "the left tone is not heard";
   ASSERT_GT(right0, 0.05) << "the right tone is not heard";
   for (const Command& c : GetParam()) {
     SCOPED_TRACE(c.what);
-    ASSERT_EQ(send(*device, c), err::kOk);
-    const auto [left, right] = listen();
+    ASSERT_EQ(Send(*device, c), err::kOk);
+    const auto [left, right] = Listen();
     EXPECT_NEAR(left, c.left * left0, 0.06 * left0);
     EXPECT_NEAR(right, c.right * right0, 0.06 * right0);
-    EXPECT_EQ(device->audioOn(), c.left > 0 || c.right > 0 || c.kind == Command::kVolume);
+    EXPECT_EQ(device->AudioOn(), c.left > 0 || c.right > 0 || c.kind == Command::kVolume);
   }
-  EXPECT_EQ(device->mode(), Mode::Playing) << "the sequence must fit the 5 s file";
+  EXPECT_EQ(device->CurrentMode(), Mode::kPlaying) << "the sequence must fit the 5 s file";
 }
 
 INSTANTIATE_TEST_SUITE_P(

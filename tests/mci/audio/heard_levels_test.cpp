@@ -43,9 +43,9 @@ class HeardLevels : public ::testing::Test {
  protected:
   void SetUp() override {
     gst_init(nullptr, nullptr);
-    if (!sink_.ok()) GTEST_SKIP() << "no sound server (PULSE_SERVER) to listen to";
-    ASSERT_EQ(sink_.record(meter_), "");
-    ASSERT_TRUE(meter_.waitForFrames(4800, 5s)) << "the recorder hears nothing";
+    if (!sink_.Ok()) GTEST_SKIP() << "no sound server (PULSE_SERVER) to listen to";
+    ASSERT_EQ(sink_.Record(meter_), "");
+    ASSERT_TRUE(meter_.WaitForFrames(4800, 5s)) << "the recorder hears nothing";
   }
   void TearDown() override {
     if (player_) {
@@ -55,22 +55,22 @@ class HeardLevels : public ::testing::Test {
   }
 
   // audiotestsrc (1000 Hz sine, amplitude 0.5, the same on both channels) ! the bin.
-  void play(AudioSink& bin) {
+  void Play(AudioSink& bin) {
     player_ = gst_pipeline_new("player");
     GstElement* source = gst_element_factory_make("audiotestsrc", nullptr);
     g_object_set(source, "freq", 1000.0, "volume", 0.5, nullptr);
     GstElement* convert = gst_element_factory_make("audioconvert", nullptr);
-    gst_bin_add_many(GST_BIN(player_), source, convert, bin.bin(), nullptr);
-    ASSERT_TRUE(gst_element_link_many(source, convert, bin.bin(), nullptr));
-    ASSERT_EQ(testing::startPlaying(player_, 5s), "");
+    gst_bin_add_many(GST_BIN(player_), source, convert, bin.Bin(), nullptr);
+    ASSERT_TRUE(gst_element_link_many(source, convert, bin.Bin(), nullptr));
+    ASSERT_EQ(testing::StartPlaying(player_, 5s), "");
   }
 
   // Waits for a change to pass the sink's latency, then measures 0.3 s.
-  std::pair<double, double> listen() {
+  std::pair<double, double> Listen() {
     std::this_thread::sleep_for(400ms);
-    meter_.reset();
-    EXPECT_TRUE(meter_.waitForFrames(14400, 5s));
-    return {meter_.rms(0), meter_.rms(1)};
+    meter_.Reset();
+    EXPECT_TRUE(meter_.WaitForFrames(14400, 5s));
+    return {meter_.Rms(0), meter_.Rms(1)};
   }
 
   NullSink sink_;
@@ -80,10 +80,10 @@ class HeardLevels : public ::testing::Test {
 
 TEST_F(HeardLevels, FollowEachVolumeAndChannelChange) {
   std::string error;
-  auto bin = AudioSink::create(error);
+  auto bin = AudioSink::Create(error);
   ASSERT_NE(bin, nullptr) << error;
-  play(*bin);
-  const auto [left0, right0] = listen();
+  Play(*bin);
+  const auto [left0, right0] = Listen();
   ASSERT_GT(left0, 0.2) << "the tone is not heard on the left";
   ASSERT_GT(right0, 0.2) << "the tone is not heard on the right";
 
@@ -92,12 +92,12 @@ TEST_F(HeardLevels, FollowEachVolumeAndChannelChange) {
     // Changed from another thread than the one that built the bin, while it plays.
     std::thread([&] {
       if (c.kind == Change::kVolume) {
-        bin->setVolume(c.channel, c.value);
+        bin->SetVolume(c.channel, c.value);
       } else {
-        bin->setOn(c.channel, c.value != 0);
+        bin->SetOn(c.channel, c.value != 0);
       }
     }).join();
-    const auto [left, right] = listen();
+    const auto [left, right] = Listen();
     EXPECT_NEAR(left, c.left * left0, 0.05 * left0);
     EXPECT_NEAR(right, c.right * right0, 0.05 * right0);
   }

@@ -9,15 +9,15 @@
 namespace cinelark::mci::audio::testing {
 namespace {
 
-GstClockTime toClock(std::chrono::milliseconds ms) {
+GstClockTime ToClock(std::chrono::milliseconds ms) {
   return static_cast<GstClockTime>(ms.count()) * GST_MSECOND;
 }
 
 // The first error or end-of-stream within `timeout`; "timeout" when there is none.
-std::string waitForEnd(GstElement* pipeline, std::chrono::milliseconds timeout) {
+std::string WaitForEnd(GstElement* pipeline, std::chrono::milliseconds timeout) {
   GstBus* bus = gst_element_get_bus(pipeline);
   GstMessage* message = gst_bus_timed_pop_filtered(
-      bus, toClock(timeout), static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+      bus, ToClock(timeout), static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
   gst_object_unref(bus);
   if (!message) return "timeout";
   std::string result;
@@ -33,7 +33,7 @@ std::string waitForEnd(GstElement* pipeline, std::chrono::milliseconds timeout) 
 
 }  // namespace
 
-GstElement* LevelMeter::makeSink(bool sync) {
+GstElement* LevelMeter::MakeSink(bool sync) {
   GError* error = nullptr;
   GstElement* bin =
       gst_parse_bin_from_description(sync ? "capsfilter caps=audio/x-raw,format=F32LE,channels=2 ! "
@@ -42,26 +42,26 @@ GstElement* LevelMeter::makeSink(bool sync) {
                                             "fakesink name=out signal-handoffs=true sync=false",
                                      TRUE, &error);
   g_clear_error(&error);
-  if (bin) attach(bin);
+  if (bin) Attach(bin);
   return bin;
 }
 
-void LevelMeter::attach(GstElement* element) {
+void LevelMeter::Attach(GstElement* element) {
   GstElement* out = gst_bin_get_by_name(GST_BIN(element), "out");
   if (!out) return;
-  g_signal_connect(out, "handoff", G_CALLBACK(&LevelMeter::onHandoff), this);
+  g_signal_connect(out, "handoff", G_CALLBACK(&LevelMeter::OnHandoff), this);
   gst_object_unref(out);
 }
 
-void LevelMeter::onHandoff(GstElement*, GstBuffer* buffer, GstPad*, gpointer self) {
+void LevelMeter::OnHandoff(GstElement*, GstBuffer* buffer, GstPad*, gpointer self) {
   GstMapInfo map;
   if (!gst_buffer_map(buffer, &map, GST_MAP_READ)) return;
-  static_cast<LevelMeter*>(self)->add(reinterpret_cast<const float*>(map.data),
+  static_cast<LevelMeter*>(self)->Add(reinterpret_cast<const float*>(map.data),
                                       map.size / sizeof(float));
   gst_buffer_unmap(buffer, &map);
 }
 
-void LevelMeter::add(const float* samples, std::size_t count) {
+void LevelMeter::Add(const float* samples, std::size_t count) {
   std::lock_guard lock(mutex_);
   for (std::size_t i = 0; i + 1 < count; i += 2) {
     sum_[0] += double{samples[i]} * double{samples[i]};
@@ -77,7 +77,7 @@ void LevelMeter::add(const float* samples, std::size_t count) {
   }
 }
 
-void LevelMeter::reset() {
+void LevelMeter::Reset() {
   std::lock_guard lock(mutex_);
   sum_[0] = sum_[1] = 0;
   block_frames_ = frames_ = 0;
@@ -85,42 +85,42 @@ void LevelMeter::reset() {
   blocks_[1].clear();
 }
 
-double LevelMeter::rms(int channel) const {
+double LevelMeter::Rms(int channel) const {
   std::lock_guard lock(mutex_);
   const std::vector<double>& levels = blocks_[channel == 0 ? 0 : 1];
   return levels.empty() ? 0.0 : *std::max_element(levels.begin(), levels.end());
 }
 
-std::int64_t LevelMeter::frames() const {
+std::int64_t LevelMeter::Frames() const {
   std::lock_guard lock(mutex_);
   return frames_;
 }
 
-bool LevelMeter::waitForFrames(std::int64_t count, std::chrono::milliseconds timeout) const {
+bool LevelMeter::WaitForFrames(std::int64_t count, std::chrono::milliseconds timeout) const {
   const auto end = std::chrono::steady_clock::now() + timeout;
-  while (frames() < count) {
+  while (Frames() < count) {
     if (std::chrono::steady_clock::now() > end) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   return true;
 }
 
-std::string runToEnd(GstElement* pipeline, std::chrono::milliseconds timeout) {
+std::string RunToEnd(GstElement* pipeline, std::chrono::milliseconds timeout) {
   if (gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
     gst_element_set_state(pipeline, GST_STATE_NULL);
     return "cannot start the pipeline";
   }
-  std::string result = waitForEnd(pipeline, timeout);
+  std::string result = WaitForEnd(pipeline, timeout);
   gst_element_set_state(pipeline, GST_STATE_NULL);
   return result;
 }
 
-std::string startPlaying(GstElement* pipeline, std::chrono::milliseconds timeout) {
+std::string StartPlaying(GstElement* pipeline, std::chrono::milliseconds timeout) {
   if (gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
     return "cannot start the pipeline";
   }
   GstState state = GST_STATE_NULL;
-  if (gst_element_get_state(pipeline, &state, nullptr, toClock(timeout)) !=
+  if (gst_element_get_state(pipeline, &state, nullptr, ToClock(timeout)) !=
           GST_STATE_CHANGE_SUCCESS ||
       state != GST_STATE_PLAYING) {
     return "did not reach PLAYING";
@@ -128,7 +128,7 @@ std::string startPlaying(GstElement* pipeline, std::chrono::milliseconds timeout
   return "";
 }
 
-std::string mediaFile(const char* name) {
+std::string MediaFile(const char* name) {
   const char* dir = std::getenv("CINELARK_TEST_MEDIA");
   const std::filesystem::path path = std::filesystem::path(dir ? dir : "") / name;
   return dir && std::filesystem::exists(path) ? path.string() : "";

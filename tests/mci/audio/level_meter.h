@@ -17,19 +17,19 @@ class LevelMeter {
  public:
   // A sink bin for `pipeline description`s: stereo F32 into a fakesink feeding `this`.
   // `sync` makes it run in real time.
-  GstElement* makeSink(bool sync);
+  GstElement* MakeSink(bool sync);
   // Connects to the fakesink named "out" inside `element`.
-  void attach(GstElement* element);
+  void Attach(GstElement* element);
 
-  void reset();                   // forget what was measured so far
-  double rms(int channel) const;  // 0 = left, 1 = right
-  std::int64_t frames() const;
+  void Reset();                   // forget what was measured so far
+  double Rms(int channel) const;  // 0 = left, 1 = right
+  std::int64_t Frames() const;
   // Waits (bounded by `timeout`) until at least `count` frames were measured since reset.
-  bool waitForFrames(std::int64_t count, std::chrono::milliseconds timeout) const;
+  bool WaitForFrames(std::int64_t count, std::chrono::milliseconds timeout) const;
 
  private:
-  static void onHandoff(GstElement*, GstBuffer* buffer, GstPad*, gpointer self);
-  void add(const float* samples, std::size_t count);
+  static void OnHandoff(GstElement*, GstBuffer* buffer, GstPad*, gpointer self);
+  void Add(const float* samples, std::size_t count);
 
   mutable std::mutex mutex_;
   static constexpr std::int64_t kBlockFrames = 480;  // 10 ms at 48 kHz
@@ -41,12 +41,12 @@ class LevelMeter {
 
 // Runs `pipeline` to its end (or error), bounded by `timeout`. Returns "" on a clean end
 // of stream, otherwise what went wrong. The pipeline is left in NULL state.
-std::string runToEnd(GstElement* pipeline, std::chrono::milliseconds timeout);
+std::string RunToEnd(GstElement* pipeline, std::chrono::milliseconds timeout);
 
 // Waits (bounded) for `pipeline` to reach PLAYING; "" or the error text.
-std::string startPlaying(GstElement* pipeline, std::chrono::milliseconds timeout);
+std::string StartPlaying(GstElement* pipeline, std::chrono::milliseconds timeout);
 
 // The generated test media folder, or "" when it is not there.
-std::string mediaFile(const char* name);
+std::string MediaFile(const char* name);
 
 }  // namespace cinelark::mci::audio::testing

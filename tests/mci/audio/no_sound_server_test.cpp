@@ -13,7 +13,7 @@ namespace {
 TEST(NoSoundServer, PlaybackStillRunsInRealTime) {
   gst_init(nullptr, nullptr);
   std::string error;
-  auto bin = AudioSink::create(error);
+  auto bin = AudioSink::Create(error);
   ASSERT_NE(bin, nullptr) << error;
   GstElement* pipeline = gst_pipeline_new("player");
   GstElement* source = gst_element_factory_make("audiotestsrc", nullptr);
@@ -23,11 +23,11 @@ TEST(NoSoundServer, PlaybackStillRunsInRealTime) {
   GstCaps* rate = gst_caps_from_string("audio/x-raw,rate=48000,channels=2");
   g_object_set(caps, "caps", rate, nullptr);
   gst_caps_unref(rate);
-  gst_bin_add_many(GST_BIN(pipeline), source, caps, bin->bin(), nullptr);
-  ASSERT_TRUE(gst_element_link_many(source, caps, bin->bin(), nullptr));
+  gst_bin_add_many(GST_BIN(pipeline), source, caps, bin->Bin(), nullptr);
+  ASSERT_TRUE(gst_element_link_many(source, caps, bin->Bin(), nullptr));
 
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(testing::runToEnd(pipeline, std::chrono::seconds(10)), "");
+  EXPECT_EQ(testing::RunToEnd(pipeline, std::chrono::seconds(10)), "");
   const auto elapsed = std::chrono::steady_clock::now() - start;
   gst_object_unref(pipeline);
   EXPECT_GE(elapsed, std::chrono::milliseconds(900));

@@ -11,7 +11,7 @@ namespace cinelark::mci::audio::testing {
 namespace {
 
 // Runs `command` (made only from our own text and numbers) and returns its output.
-std::string run(const std::string& command) {
+std::string Run(const std::string& command) {
   std::string out;
   if (FILE* pipe = popen(command.c_str(), "r")) {
     std::array<char, 256> buffer{};
@@ -27,7 +27,7 @@ NullSink::NullSink() {
   if (!std::getenv("PULSE_SERVER")) return;
   static int counter = 0;
   name_ = "cinelark_test_" + std::to_string(getpid()) + "_" + std::to_string(++counter);
-  const std::string out = run("pactl load-module module-null-sink sink_name=" + name_ +
+  const std::string out = Run("pactl load-module module-null-sink sink_name=" + name_ +
                               " rate=48000 channels=2 2>/dev/null");
   char* end = nullptr;
   const long index = std::strtol(out.c_str(), &end, 10);
@@ -41,10 +41,10 @@ NullSink::~NullSink() {
     gst_element_set_state(recorder_, GST_STATE_NULL);
     gst_object_unref(recorder_);
   }
-  if (module_ >= 0) run("pactl unload-module " + std::to_string(module_) + " 2>/dev/null");
+  if (module_ >= 0) Run("pactl unload-module " + std::to_string(module_) + " 2>/dev/null");
 }
 
-std::string NullSink::record(LevelMeter& meter) {
+std::string NullSink::Record(LevelMeter& meter) {
   GError* error = nullptr;
   recorder_ = gst_parse_launch(("pulsesrc device=" + name_ +
                                 ".monitor buffer-time=20000 latency-time=10000 ! audioconvert ! "
@@ -57,8 +57,8 @@ std::string NullSink::record(LevelMeter& meter) {
     g_clear_error(&error);
     return text;
   }
-  meter.attach(recorder_);
-  return startPlaying(recorder_, std::chrono::seconds(5));
+  meter.Attach(recorder_);
+  return StartPlaying(recorder_, std::chrono::seconds(5));
 }
 
 }  // namespace cinelark::mci::audio::testing

@@ -13,18 +13,18 @@ namespace cinelark::mci::audio::testing {
 
 class NullSink {
  public:
-  NullSink();  // ok() is false when there is no sound server
+  NullSink();  // Ok() is false when there is no sound server
   ~NullSink();
   NullSink(const NullSink&) = delete;
   NullSink& operator=(const NullSink&) = delete;
 
-  bool ok() const { return module_ >= 0; }
-  const std::string& name() const { return name_; }
+  bool Ok() const { return module_ >= 0; }
+  const std::string& Name() const { return name_; }
 
   // Starts recording the sink's monitor into `meter`; "" or what went wrong. The
   // recorder also keeps the null sink running, which avoids a stall of the playback
   // clock when a stream starts on an idle sink.
-  std::string record(LevelMeter& meter);
+  std::string Record(LevelMeter& meter);
 
  private:
   std::string name_;

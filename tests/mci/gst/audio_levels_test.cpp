@@ -19,8 +19,8 @@ using namespace std::chrono_literals;
 struct LevelCase {
   const char* what;
   std::int32_t master, left, right;
-  bool leftOn, rightOn;
-  double expectLeft, expectRight;  // relative to the level at the defaults
+  bool left_on, right_on;
+  double expect_left, expect_right;  // relative to the level at the defaults
 };
 
 constexpr LevelCase kCases[] = {
@@ -39,36 +39,36 @@ TEST(HeardLevels, VolumesAndChannelSwitchesChangeWhatIsHeard) {
     GTEST_SKIP() << "GStreamer's PulseAudio plugin is not installed";
   }
   NullSink sink;
-  if (!sink.ok()) GTEST_SKIP() << "no sound server";
+  if (!sink.Ok()) GTEST_SKIP() << "no sound server";
   LevelMeter meter;
-  ASSERT_EQ(sink.record(meter), "");
-  auto device = openOrFail("clip320.mp4", {WindowSpec::Kind::Own, 0});
+  ASSERT_EQ(sink.Record(meter), "");
+  auto device = OpenOrFail("clip320.mp4", {WindowSpec::Kind::kOwn, 0});
   ASSERT_TRUE(device);
   const auto measure = [&] {
     std::this_thread::sleep_for(250ms);  // past the sink's latency
-    meter.reset();
-    EXPECT_TRUE(meter.waitForFrames(4800, 2s));
-    return std::pair{meter.rms(0), meter.rms(1)};
+    meter.Reset();
+    EXPECT_TRUE(meter.WaitForFrames(4800, 2s));
+    return std::pair{meter.Rms(0), meter.Rms(1)};
   };
-  ASSERT_EQ(device->play(0, std::nullopt, false, false), err::kOk);
+  ASSERT_EQ(device->Play(0, std::nullopt, false, false), err::kOk);
   const auto [baseLeft, baseRight] = measure();
   ASSERT_GT(baseLeft, 0.05);
   ASSERT_GT(baseRight, 0.05);
   for (const LevelCase& c : kCases) {
-    ASSERT_EQ(device->setVolume(Channel::All, c.master), err::kOk);
-    ASSERT_EQ(device->setVolume(Channel::Left, c.left), err::kOk);
-    ASSERT_EQ(device->setVolume(Channel::Right, c.right), err::kOk);
-    ASSERT_EQ(device->setAudio(Channel::Left, c.leftOn), err::kOk);
-    ASSERT_EQ(device->setAudio(Channel::Right, c.rightOn), err::kOk);
-    EXPECT_EQ(device->audioOn(), c.leftOn || c.rightOn);
+    ASSERT_EQ(device->SetVolume(Channel::kAll, c.master), err::kOk);
+    ASSERT_EQ(device->SetVolume(Channel::kLeft, c.left), err::kOk);
+    ASSERT_EQ(device->SetVolume(Channel::kRight, c.right), err::kOk);
+    ASSERT_EQ(device->SetAudio(Channel::kLeft, c.left_on), err::kOk);
+    ASSERT_EQ(device->SetAudio(Channel::kRight, c.right_on), err::kOk);
+    EXPECT_EQ(device->AudioOn(), c.left_on || c.right_on);
     const auto [left, right] = measure();
-    EXPECT_NEAR(left / baseLeft, c.expectLeft, 0.1) << c.what;
-    EXPECT_NEAR(right / baseRight, c.expectRight, 0.1) << c.what;
-    ASSERT_EQ(device->setAudio(Channel::All, true), err::kOk);
+    EXPECT_NEAR(left / baseLeft, c.expect_left, 0.1) << c.what;
+    EXPECT_NEAR(right / baseRight, c.expect_right, 0.1) << c.what;
+    ASSERT_EQ(device->SetAudio(Channel::kAll, true), err::kOk);
   }
-  EXPECT_EQ(device->volume(Channel::Right), 1000);
-  EXPECT_EQ(device->setVolume(Channel::Left, 1001), err::kOutOfRange);
-  EXPECT_EQ(device->setVolume(Channel::All, -1), err::kOutOfRange);
+  EXPECT_EQ(device->Volume(Channel::kRight), 1000);
+  EXPECT_EQ(device->SetVolume(Channel::kLeft, 1001), err::kOutOfRange);
+  EXPECT_EQ(device->SetVolume(Channel::kAll, -1), err::kOutOfRange);
 }
 
 }  // namespace

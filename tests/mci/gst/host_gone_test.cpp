@@ -19,7 +19,7 @@
 namespace cinelark::testing {
 namespace {
 
-using mci::test::eventually;
+using mci::test::Eventually;
 
 constexpr std::int32_t kInvalidDeviceName = 263;  // no device under that name
 
@@ -38,9 +38,9 @@ class XcbHost {
   }
   XcbHost(const XcbHost&) = delete;
   XcbHost& operator=(const XcbHost&) = delete;
-  bool ok() const { return connection_ != nullptr; }
+  bool Ok() const { return connection_ != nullptr; }
 
-  std::uint32_t makeWindow(std::uint16_t width, std::uint16_t height) {
+  std::uint32_t MakeWindow(std::uint16_t width, std::uint16_t height) {
     xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
     const xcb_window_t window = xcb_generate_id(connection_);
     const std::uint32_t black = screen->black_pixel;
@@ -48,17 +48,17 @@ class XcbHost {
                       height, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
                       XCB_CW_BACK_PIXEL, &black);
     xcb_map_window(connection_, window);
-    sync();
+    Sync();
     return window;
   }
-  void destroyWindow(std::uint32_t window) {
+  void DestroyWindow(std::uint32_t window) {
     xcb_destroy_window(connection_, window);
-    sync();
+    Sync();
   }
 
  private:
   // A round trip: every request before it has been carried out.
-  void sync() {
+  void Sync() {
     free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
   }
   xcb_connection_t* connection_ = nullptr;
@@ -72,9 +72,9 @@ struct GoneCase {
 
 // Shown in the test's name instead of the bytes of the case.
 void PrintTo(const GoneCase& c, std::ostream* out) { *out << c.name; }
-std::string caseName(const ::testing::TestParamInfo<GoneCase>& param) { return param.param.name; }
+std::string CaseName(const ::testing::TestParamInfo<GoneCase>& param) { return param.param.name; }
 
-std::string withHost(std::string text, std::uint64_t host) {
+std::string WithHost(std::string text, std::uint64_t host) {
   const auto at = text.find("%H");
   if (at != std::string::npos) text.replace(at, 2, std::to_string(host));
   return text;
@@ -83,37 +83,37 @@ std::string withHost(std::string text, std::uint64_t host) {
 class HostGone : public ::testing::TestWithParam<GoneCase> {
  protected:
   void SetUp() override {
-    if (!x.ok()) GTEST_SKIP() << "no X display";
-    ASSERT_EQ(send("close all").code, 0);
+    if (!x_.Ok()) GTEST_SKIP() << "no X display";
+    ASSERT_EQ(Send("close all").code, 0);
   }
-  void TearDown() override { send("close all"); }
-  XcbHost x;
+  void TearDown() override { Send("close all"); }
+  XcbHost x_;
 };
 
 TEST_P(HostGone, CloseRemovesTheDeviceAndTheAliasOpensAgain) {
   const GoneCase& c = GetParam();
-  const std::uint32_t host = x.makeWindow(320, 240);
+  const std::uint32_t host = x_.MakeWindow(320, 240);
   const std::string open =
-      "open " + quoted(mediaPath("clip320.mp4")) + " type mpegvideo alias movie ";
-  ASSERT_EQ(send(open + withHost(c.window, host)).code, 0);
+      "open " + Quoted(MediaPath("clip320.mp4")) + " type mpegvideo alias movie ";
+  ASSERT_EQ(Send(open + WithHost(c.window, host)).code, 0);
   if (*c.put) {
-    ASSERT_EQ(send(c.put).code, 0);
+    ASSERT_EQ(Send(c.put).code, 0);
   }
-  ASSERT_EQ(send("play movie").code, 0);
-  ASSERT_TRUE(eventually([] { return askNumber("status movie position") > 200; }));
+  ASSERT_EQ(Send("play movie").code, 0);
+  ASSERT_TRUE(Eventually([] { return AskNumber("status movie position") > 200; }));
 
-  x.destroyWindow(host);
+  x_.DestroyWindow(host);
   // The sink draws on into the vanished window (and errors) for a while; so do window
   // commands.
-  ASSERT_TRUE(eventually([] { return askNumber("status movie position") > 600; }));
-  send("put movie window at 0 0 200 150");
-  send("where movie destination");
+  ASSERT_TRUE(Eventually([] { return AskNumber("status movie position") > 600; }));
+  Send("put movie window at 0 0 200 150");
+  Send("where movie destination");
 
-  EXPECT_EQ(send("close movie").code, 0);
-  EXPECT_EQ(send("status movie mode").code, kInvalidDeviceName) << "the alias is still taken";
-  ASSERT_EQ(send(open).code, 0) << "a new device under the same alias";
-  EXPECT_EQ(ask("status movie mode"), "stopped");
-  EXPECT_EQ(send("close movie").code, 0);
+  EXPECT_EQ(Send("close movie").code, 0);
+  EXPECT_EQ(Send("status movie mode").code, kInvalidDeviceName) << "the alias is still taken";
+  ASSERT_EQ(Send(open).code, 0) << "a new device under the same alias";
+  EXPECT_EQ(Ask("status movie mode"), "stopped");
+  EXPECT_EQ(Send("close movie").code, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, HostGone,
@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(Forms, HostGone,
                                            GoneCase{"Handle", "handle %H", ""},
                                            GoneCase{"HandleInner", "handle %H",
                                                     "put movie window at 10 10 200 150"}),
-                         caseName);
+                         CaseName);
 
 }  // namespace
 }  // namespace cinelark::testing

@@ -12,17 +12,19 @@ namespace {
 TEST(NoDisplay, VideoPlaysAndWindowCommandsSayNoWindow) {
   // Before anything in this process opened a display: a display that does not exist.
   ::setenv("DISPLAY", ":9999", 1);
-  for (WindowSpec::Kind kind : {WindowSpec::Kind::Own, WindowSpec::Kind::Child, WindowSpec::Kind::Handle}) {
-    auto device = openOrFail("clip320.mp4", {kind, 12345});
+  for (WindowSpec::Kind kind :
+       {WindowSpec::Kind::kOwn, WindowSpec::Kind::kChild, WindowSpec::Kind::kHandle}) {
+    auto device = OpenOrFail("clip320.mp4", {kind, 12345});
     ASSERT_TRUE(device);
-    EXPECT_TRUE(device->hasVideo());
-    ASSERT_EQ(device->play(1000, 1300, false, true), err::kOk);
-    EXPECT_EQ(device->position(), 1300);
+    EXPECT_TRUE(device->HasVideo());
+    ASSERT_EQ(device->Play(1000, 1300, false, true), err::kOk);
+    EXPECT_EQ(device->Position(), 1300);
     Rect rect;
-    EXPECT_EQ(device->whereDestination(false, rect), err::kNoWindow);
-    EXPECT_EQ(device->putWindow(Rect{0, 0, 10, 10}), err::kNoWindow);
-    EXPECT_EQ(device->setWindowState(WindowState::Show), err::kNoWindow);
-    EXPECT_EQ(device->play(0, 200, true, true), err::kOk) << "full screen is skipped, the play is not";
+    EXPECT_EQ(device->WhereDestination(false, rect), err::kNoWindow);
+    EXPECT_EQ(device->PutWindow(Rect{0, 0, 10, 10}), err::kNoWindow);
+    EXPECT_EQ(device->SetWindowState(WindowState::kShow), err::kNoWindow);
+    EXPECT_EQ(device->Play(0, 200, true, true), err::kOk)
+        << "full screen is skipped, the play is not";
   }
 }
 

@@ -13,15 +13,15 @@
 namespace cinelark::mci::gst {
 namespace {
 
-std::vector<XID> hostSaw;  // resource ids of the errors the host's handler was given
+std::vector<XID> host_saw;  // resource ids of the errors the host's handler was given
 
-int hostHandler(Display*, XErrorEvent* error) {
-  hostSaw.push_back(error->resourceid);
+int HostHandler(Display*, XErrorEvent* error) {
+  host_saw.push_back(error->resourceid);
   return 0;
 }
 
 // A window id that names no window any more.
-XID goneWindow(Display* display) {
+XID GoneWindow(Display* display) {
   const ::Window window =
       XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
   XDestroyWindow(display, window);
@@ -30,7 +30,7 @@ XID goneWindow(Display* display) {
 }
 
 // Asks about `xid` and waits for the answer (an error for a gone window).
-void touch(Display* display, XID xid) {
+void Touch(Display* display, XID xid) {
   XWindowAttributes attributes{};
   XGetWindowAttributes(display, xid, &attributes);
   XSync(display, False);
@@ -39,21 +39,21 @@ void touch(Display* display, XID xid) {
 TEST(SinkErrors, OnlyErrorsAboutRegisteredWindowsAreKeptFromTheHost) {
   Display* display = std::getenv("DISPLAY") ? XOpenDisplay(nullptr) : nullptr;
   if (!display) GTEST_SKIP() << "no X display";
-  XSetErrorHandler(&hostHandler);  // the host's, installed before any device
-  const XID sinks = goneWindow(display), other = goneWindow(display);
+  XSetErrorHandler(&HostHandler);  // the host's, installed before any device
+  const XID sinks = GoneWindow(display), other = GoneWindow(display);
 
-  addSinkWindow(sinks);
-  addSinkWindow(sinks);  // a second device on the same window
-  touch(display, sinks);
-  touch(display, other);
-  EXPECT_EQ(hostSaw, std::vector<XID>{other}) << "only the unregistered window's error";
+  AddSinkWindow(sinks);
+  AddSinkWindow(sinks);  // a second device on the same window
+  Touch(display, sinks);
+  Touch(display, other);
+  EXPECT_EQ(host_saw, std::vector<XID>{other}) << "only the unregistered window's error";
 
-  releaseSinkWindow(sinks);
-  touch(display, sinks);
-  EXPECT_EQ(hostSaw, std::vector<XID>{other}) << "still registered once";
-  releaseSinkWindow(sinks);
-  touch(display, sinks);
-  EXPECT_EQ(hostSaw, (std::vector<XID>{other, sinks})) << "released: the host hears of it";
+  ReleaseSinkWindow(sinks);
+  Touch(display, sinks);
+  EXPECT_EQ(host_saw, std::vector<XID>{other}) << "still registered once";
+  ReleaseSinkWindow(sinks);
+  Touch(display, sinks);
+  EXPECT_EQ(host_saw, (std::vector<XID>{other, sinks})) << "released: the host hears of it";
   XCloseDisplay(display);
 }
 

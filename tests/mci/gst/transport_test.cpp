@@ -26,39 +26,39 @@ struct JumpingSinkClass {
 
 namespace {
 
-GObjectClass* jumpingSinkParent = nullptr;
+GObjectClass* jumping_sink_parent = nullptr;
 
 // Real time until the jump, then far past what a clock wait can represent (the audio
 // clock never goes back, so it stays there).
-GstClockTime jumpingTime(GstClock*, gpointer data) {
+GstClockTime JumpingTime(GstClock*, gpointer data) {
   const auto* jumped = static_cast<std::atomic<bool>*>(data);
   const GstClockTime now = static_cast<GstClockTime>(g_get_monotonic_time()) * GST_USECOND;
   return jumped->load() ? now + 0xD000000000000000ull : now;
 }
 
-GstClock* jumpingSinkProvideClock(GstElement* element) {
+GstClock* JumpingSinkProvideClock(GstElement* element) {
   return GST_CLOCK(gst_object_ref(reinterpret_cast<JumpingSink*>(element)->clock));
 }
 
-void jumpingSinkDispose(GObject* object) {
+void JumpingSinkDispose(GObject* object) {
   auto* self = reinterpret_cast<JumpingSink*>(object);
   if (self->clock) gst_object_unref(self->clock);
   self->clock = nullptr;
   delete self->jumped;
   self->jumped = nullptr;
-  jumpingSinkParent->dispose(object);
+  jumping_sink_parent->dispose(object);
 }
 
-void jumpingSinkClassInit(gpointer klass, gpointer) {
-  jumpingSinkParent = G_OBJECT_CLASS(g_type_class_peek_parent(klass));
-  G_OBJECT_CLASS(klass)->dispose = jumpingSinkDispose;
-  GST_ELEMENT_CLASS(klass)->provide_clock = jumpingSinkProvideClock;
+void JumpingSinkClassInit(gpointer klass, gpointer) {
+  jumping_sink_parent = G_OBJECT_CLASS(g_type_class_peek_parent(klass));
+  G_OBJECT_CLASS(klass)->dispose = JumpingSinkDispose;
+  GST_ELEMENT_CLASS(klass)->provide_clock = JumpingSinkProvideClock;
 }
 
-void jumpingSinkInit(GTypeInstance* instance, gpointer) {
+void JumpingSinkInit(GTypeInstance* instance, gpointer) {
   auto* self = reinterpret_cast<JumpingSink*>(instance);
   self->jumped = new std::atomic<bool>(false);
-  self->clock = gst_audio_clock_new("jumping-clock", jumpingTime, self->jumped, nullptr);
+  self->clock = gst_audio_clock_new("jumping-clock", JumpingTime, self->jumped, nullptr);
   GstElement* sink = gst_element_factory_make("fakesink", nullptr);
   g_object_set(sink, "sync", TRUE, nullptr);
   gst_bin_add(GST_BIN(self), sink);
@@ -68,11 +68,11 @@ void jumpingSinkInit(GTypeInstance* instance, gpointer) {
   GST_OBJECT_FLAG_SET(self, GST_ELEMENT_FLAG_PROVIDE_CLOCK);
 }
 
-GType jumpingSinkType() {
-  static const GType type = g_type_register_static_simple(
-      GST_TYPE_BIN, "CinelarkTestJumpingSink", sizeof(JumpingSinkClass), jumpingSinkClassInit,
-      sizeof(JumpingSink), jumpingSinkInit, GTypeFlags{});
-  return type;
+GType JumpingSinkType() {
+  static const GType kType = g_type_register_static_simple(
+      GST_TYPE_BIN, "CinelarkTestJumpingSink", sizeof(JumpingSinkClass), JumpingSinkClassInit,
+      sizeof(JumpingSink), JumpingSinkInit, GTypeFlags{});
+  return kType;
 }
 
 }  // namespace
@@ -92,7 +92,7 @@ class OpenTest : public ::testing::TestWithParam<OpenCase> {};
 TEST_P(OpenTest, ReportsWhatIsWrongWithTheFile) {
   std::unique_ptr<MpegVideoDevice> device;
   const auto started = std::chrono::steady_clock::now();
-  EXPECT_EQ(MpegVideoDevice::open(media(GetParam().file), {}, device), GetParam().expected);
+  EXPECT_EQ(MpegVideoDevice::Open(Media(GetParam().file), {}, device), GetParam().expected);
   EXPECT_LT(std::chrono::steady_clock::now() - started, 9s) << "open must be bounded";
   EXPECT_EQ(device != nullptr, GetParam().expected == err::kOk);
 }
@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(Files, OpenTest,
                                            OpenCase{".", err::kFileNotFound},
                                            OpenCase{"headless.mp4", err::kInvalidFile},
                                            OpenCase{"notmedia.txt", err::kInvalidFile}),
-                         [](const auto& param) { return testName(param.param.file); });
+                         [](const auto& param) { return TestName(param.param.file); });
 
 struct ClipCase {
   const char* file;
@@ -115,30 +115,30 @@ struct ClipCase {
 class ClipTest : public ::testing::TestWithParam<ClipCase> {
  protected:
   void SetUp() override {
-    device = openOrFail(GetParam().file);
-    ASSERT_TRUE(device);
+    device_ = OpenOrFail(GetParam().file);
+    ASSERT_TRUE(device_);
   }
-  std::unique_ptr<MpegVideoDevice> device;
+  std::unique_ptr<MpegVideoDevice> device_;
 };
 
 TEST_P(ClipTest, OpensStoppedAtZeroWithTheDefaults) {
-  EXPECT_EQ(device->mode(), Mode::Stopped);
-  EXPECT_EQ(device->position(), 0);
-  EXPECT_EQ(device->timeFormat(), TimeFormat::Milliseconds);
-  EXPECT_EQ(device->speed(), 1000);
-  EXPECT_EQ(device->volume(Channel::All), 1000);
-  EXPECT_TRUE(device->audioOn());
-  EXPECT_TRUE(device->videoOn());
-  EXPECT_TRUE(device->hasVideo());
-  EXPECT_EQ(device->bitsPerPixel(), 12);
-  EXPECT_EQ(device->nominalFrameRate(), 25000);
-  EXPECT_EQ(device->frameRate(), 25000);
+  EXPECT_EQ(device_->CurrentMode(), Mode::kStopped);
+  EXPECT_EQ(device_->Position(), 0);
+  EXPECT_EQ(device_->CurrentTimeFormat(), TimeFormat::kMilliseconds);
+  EXPECT_EQ(device_->Speed(), 1000);
+  EXPECT_EQ(device_->Volume(Channel::kAll), 1000);
+  EXPECT_TRUE(device_->AudioOn());
+  EXPECT_TRUE(device_->VideoOn());
+  EXPECT_TRUE(device_->HasVideo());
+  EXPECT_EQ(device_->BitsPerPixel(), 12);
+  EXPECT_EQ(device_->NominalFrameRate(), 25000);
+  EXPECT_EQ(device_->FrameRate(), 25000);
 }
 
 TEST_P(ClipTest, LengthInBothFormats) {
-  EXPECT_NEAR(static_cast<double>(device->length()), kClipMs, 50);
-  ASSERT_EQ(device->setTimeFormat(TimeFormat::Frames), err::kOk);
-  EXPECT_EQ(device->length(), kClipFrames);
+  EXPECT_NEAR(static_cast<double>(device_->Length()), kClipMs, 50);
+  ASSERT_EQ(device_->SetTimeFormat(TimeFormat::kFrames), err::kOk);
+  EXPECT_EQ(device_->Length(), kClipFrames);
 }
 
 struct SeekCase {
@@ -147,63 +147,63 @@ struct SeekCase {
 };
 
 TEST_P(ClipTest, SeeksReadBackExactlyInBothFormats) {
-  const SeekCase cases[] = {{TimeFormat::Frames, 1},        {TimeFormat::Frames, 62},
-                            {TimeFormat::Frames, 124},      {TimeFormat::Milliseconds, 1234},
-                            {TimeFormat::Milliseconds, 40}, {TimeFormat::Frames, 0}};
+  const SeekCase cases[] = {{TimeFormat::kFrames, 1},        {TimeFormat::kFrames, 62},
+                            {TimeFormat::kFrames, 124},      {TimeFormat::kMilliseconds, 1234},
+                            {TimeFormat::kMilliseconds, 40}, {TimeFormat::kFrames, 0}};
   for (const SeekCase& c : cases) {
-    ASSERT_EQ(device->setTimeFormat(c.format), err::kOk);
-    ASSERT_EQ(device->seekTo(c.to), err::kOk) << c.to;
-    EXPECT_EQ(device->position(), c.to);
-    EXPECT_EQ(device->mode(), Mode::Stopped);
+    ASSERT_EQ(device_->SetTimeFormat(c.format), err::kOk);
+    ASSERT_EQ(device_->SeekTo(c.to), err::kOk) << c.to;
+    EXPECT_EQ(device_->Position(), c.to);
+    EXPECT_EQ(device_->CurrentMode(), Mode::kStopped);
   }
-  ASSERT_EQ(device->setTimeFormat(TimeFormat::Frames), err::kOk);
-  ASSERT_EQ(device->seekTo(1000 / 40), err::kOk);
-  ASSERT_EQ(device->setTimeFormat(TimeFormat::Milliseconds), err::kOk);
+  ASSERT_EQ(device_->SetTimeFormat(TimeFormat::kFrames), err::kOk);
+  ASSERT_EQ(device_->SeekTo(1000 / 40), err::kOk);
+  ASSERT_EQ(device_->SetTimeFormat(TimeFormat::kMilliseconds), err::kOk);
   // Frame 25 starts at 1 s after the first frame, which WebM puts a few ms in.
-  EXPECT_GE(device->position(), 1000);
-  EXPECT_LT(device->position(), 1010);
-  ASSERT_EQ(device->setTimeFormat(TimeFormat::Frames), err::kOk);
-  EXPECT_EQ(device->position(), 25);
+  EXPECT_GE(device_->Position(), 1000);
+  EXPECT_LT(device_->Position(), 1010);
+  ASSERT_EQ(device_->SetTimeFormat(TimeFormat::kFrames), err::kOk);
+  EXPECT_EQ(device_->Position(), 25);
 }
 
 TEST_P(ClipTest, SeekToEndAndStartAndOutOfRange) {
-  for (TimeFormat format : {TimeFormat::Milliseconds, TimeFormat::Frames}) {
-    ASSERT_EQ(device->setTimeFormat(format), err::kOk);
-    ASSERT_EQ(device->seekToEnd(), err::kOk);
-    EXPECT_EQ(device->position(), device->length());
-    ASSERT_EQ(device->seekTo(device->length()), err::kOk);
-    EXPECT_EQ(device->position(), device->length());
-    ASSERT_EQ(device->seekToStart(), err::kOk);
-    EXPECT_EQ(device->position(), 0);
-    ASSERT_EQ(device->seekTo(10), err::kOk);
-    EXPECT_EQ(device->seekTo(device->length() + 1), err::kOutOfRange);
-    EXPECT_EQ(device->seekTo(-1), err::kOutOfRange);
-    EXPECT_EQ(device->position(), 10) << "a refused seek changes nothing";
+  for (TimeFormat format : {TimeFormat::kMilliseconds, TimeFormat::kFrames}) {
+    ASSERT_EQ(device_->SetTimeFormat(format), err::kOk);
+    ASSERT_EQ(device_->SeekToEnd(), err::kOk);
+    EXPECT_EQ(device_->Position(), device_->Length());
+    ASSERT_EQ(device_->SeekTo(device_->Length()), err::kOk);
+    EXPECT_EQ(device_->Position(), device_->Length());
+    ASSERT_EQ(device_->SeekToStart(), err::kOk);
+    EXPECT_EQ(device_->Position(), 0);
+    ASSERT_EQ(device_->SeekTo(10), err::kOk);
+    EXPECT_EQ(device_->SeekTo(device_->Length() + 1), err::kOutOfRange);
+    EXPECT_EQ(device_->SeekTo(-1), err::kOutOfRange);
+    EXPECT_EQ(device_->Position(), 10) << "a refused seek changes nothing";
   }
 }
 
 TEST_P(ClipTest, ModeTransitions) {
-  ASSERT_EQ(device->seekTo(1000), err::kOk);
-  EXPECT_EQ(device->pause(), err::kOk);
-  EXPECT_EQ(device->mode(), Mode::Paused) << "pause on a stopped device";
-  EXPECT_EQ(device->position(), 1000);
-  EXPECT_EQ(device->resume(), err::kOk);
-  EXPECT_EQ(device->mode(), Mode::Playing);
-  EXPECT_EQ(device->resume(), err::kOk);
-  EXPECT_EQ(device->mode(), Mode::Playing) << "resume while playing does nothing";
+  ASSERT_EQ(device_->SeekTo(1000), err::kOk);
+  EXPECT_EQ(device_->Pause(), err::kOk);
+  EXPECT_EQ(device_->CurrentMode(), Mode::kPaused) << "pause on a stopped device";
+  EXPECT_EQ(device_->Position(), 1000);
+  EXPECT_EQ(device_->Resume(), err::kOk);
+  EXPECT_EQ(device_->CurrentMode(), Mode::kPlaying);
+  EXPECT_EQ(device_->Resume(), err::kOk);
+  EXPECT_EQ(device_->CurrentMode(), Mode::kPlaying) << "resume while playing does nothing";
   std::this_thread::sleep_for(200ms);
-  EXPECT_EQ(device->pause(), err::kOk);
-  EXPECT_EQ(device->mode(), Mode::Paused);
-  const std::int64_t paused = device->position();
+  EXPECT_EQ(device_->Pause(), err::kOk);
+  EXPECT_EQ(device_->CurrentMode(), Mode::kPaused);
+  const std::int64_t paused = device_->Position();
   EXPECT_GT(paused, 1000);
   EXPECT_LT(paused, 2500);
-  EXPECT_EQ(device->stop(), err::kOk);
-  EXPECT_EQ(device->mode(), Mode::Stopped);
-  EXPECT_EQ(device->position(), paused) << "stop keeps the position";
-  EXPECT_EQ(device->resume(), err::kOk);
-  EXPECT_EQ(device->mode(), Mode::Playing) << "resume from stopped plays on";
-  EXPECT_EQ(device->stop(), err::kOk);
-  EXPECT_GE(device->position(), paused);
+  EXPECT_EQ(device_->Stop(), err::kOk);
+  EXPECT_EQ(device_->CurrentMode(), Mode::kStopped);
+  EXPECT_EQ(device_->Position(), paused) << "stop keeps the position";
+  EXPECT_EQ(device_->Resume(), err::kOk);
+  EXPECT_EQ(device_->CurrentMode(), Mode::kPlaying) << "resume from stopped plays on";
+  EXPECT_EQ(device_->Stop(), err::kOk);
+  EXPECT_GE(device_->Position(), paused);
 }
 
 struct RangeCase {
@@ -212,74 +212,75 @@ struct RangeCase {
 };
 
 TEST_P(ClipTest, PlayFromToWaitEndsStoppedAtTo) {
-  const RangeCase cases[] = {{TimeFormat::Milliseconds, 1000, 1400}, {TimeFormat::Frames, 10, 20}};
+  const RangeCase cases[] = {{TimeFormat::kMilliseconds, 1000, 1400},
+                             {TimeFormat::kFrames, 10, 20}};
   for (const RangeCase& c : cases) {
-    ASSERT_EQ(device->setTimeFormat(c.format), err::kOk);
-    ASSERT_EQ(device->play(c.from, c.to, false, true), err::kOk);
-    EXPECT_EQ(device->mode(), Mode::Stopped);
-    EXPECT_EQ(device->position(), c.to);
+    ASSERT_EQ(device_->SetTimeFormat(c.format), err::kOk);
+    ASSERT_EQ(device_->Play(c.from, c.to, false, true), err::kOk);
+    EXPECT_EQ(device_->CurrentMode(), Mode::kStopped);
+    EXPECT_EQ(device_->Position(), c.to);
   }
 }
 
 TEST_P(ClipTest, PlayRangeErrorsChangeNothing) {
-  ASSERT_EQ(device->seekTo(500), err::kOk);
-  const std::int64_t length = device->length();
-  const RangeCase cases[] = {{TimeFormat::Milliseconds, -1, 100},
-                             {TimeFormat::Milliseconds, 0, length + 1},
-                             {TimeFormat::Milliseconds, 2000, 1000},
-                             {TimeFormat::Milliseconds, length + 1, length + 2}};
+  ASSERT_EQ(device_->SeekTo(500), err::kOk);
+  const std::int64_t length = device_->Length();
+  const RangeCase cases[] = {{TimeFormat::kMilliseconds, -1, 100},
+                             {TimeFormat::kMilliseconds, 0, length + 1},
+                             {TimeFormat::kMilliseconds, 2000, 1000},
+                             {TimeFormat::kMilliseconds, length + 1, length + 2}};
   for (const RangeCase& c : cases) {
-    EXPECT_EQ(device->play(c.from, c.to, false, false), err::kOutOfRange) << c.from << " " << c.to;
-    EXPECT_EQ(device->mode(), Mode::Stopped);
-    EXPECT_EQ(device->position(), 500);
+    EXPECT_EQ(device_->Play(c.from, c.to, false, false), err::kOutOfRange) << c.from << " " << c.to;
+    EXPECT_EQ(device_->CurrentMode(), Mode::kStopped);
+    EXPECT_EQ(device_->Position(), 500);
   }
 }
 
 TEST_P(ClipTest, EndOfMediaLeavesItStoppedAtTheLength) {
-  for (TimeFormat format : {TimeFormat::Milliseconds, TimeFormat::Frames}) {
-    ASSERT_EQ(device->setTimeFormat(TimeFormat::Milliseconds), err::kOk);
-    ASSERT_EQ(device->play(device->length() - 300, std::nullopt, false, true), err::kOk);
-    ASSERT_EQ(device->setTimeFormat(format), err::kOk);
-    EXPECT_EQ(device->mode(), Mode::Stopped);
-    EXPECT_EQ(device->position(), device->length());
-    EXPECT_EQ(device->resume(), err::kOk);
-    EXPECT_EQ(device->mode(), Mode::Stopped) << "resume at the end stays stopped";
+  for (TimeFormat format : {TimeFormat::kMilliseconds, TimeFormat::kFrames}) {
+    ASSERT_EQ(device_->SetTimeFormat(TimeFormat::kMilliseconds), err::kOk);
+    ASSERT_EQ(device_->Play(device_->Length() - 300, std::nullopt, false, true), err::kOk);
+    ASSERT_EQ(device_->SetTimeFormat(format), err::kOk);
+    EXPECT_EQ(device_->CurrentMode(), Mode::kStopped);
+    EXPECT_EQ(device_->Position(), device_->Length());
+    EXPECT_EQ(device_->Resume(), err::kOk);
+    EXPECT_EQ(device_->CurrentMode(), Mode::kStopped) << "resume at the end stays stopped";
   }
 }
 
 TEST_P(ClipTest, EndOfMediaIsTakenInWithoutWaiting) {
-  ASSERT_EQ(device->play(device->length() - 200, std::nullopt, false, false), err::kOk);
-  EXPECT_TRUE(eventually([&] { return device->mode() == Mode::Stopped; }, 3000));
-  EXPECT_EQ(device->position(), device->length());
+  ASSERT_EQ(device_->Play(device_->Length() - 200, std::nullopt, false, false), err::kOk);
+  EXPECT_TRUE(Eventually([&] { return device_->CurrentMode() == Mode::kStopped; }, 3000));
+  EXPECT_EQ(device_->Position(), device_->Length());
 }
 
 TEST_P(ClipTest, SpeedScalesTheAdvanceOfThePosition) {
-  EXPECT_EQ(device->setSpeed(0), err::kOutOfRange);
-  EXPECT_EQ(device->setSpeed(16001), err::kOutOfRange);
+  EXPECT_EQ(device_->SetSpeed(0), err::kOutOfRange);
+  EXPECT_EQ(device_->SetSpeed(16001), err::kOutOfRange);
   for (std::int32_t speed : {500, 2000}) {
-    ASSERT_EQ(device->setSpeed(speed), err::kOk);
-    EXPECT_EQ(device->speed(), speed);
-    ASSERT_EQ(device->play(500, std::nullopt, false, false), err::kOk);
+    ASSERT_EQ(device_->SetSpeed(speed), err::kOk);
+    EXPECT_EQ(device_->Speed(), speed);
+    ASSERT_EQ(device_->Play(500, std::nullopt, false, false), err::kOk);
     std::this_thread::sleep_for(150ms);  // past the start of playback
     const auto t0 = std::chrono::steady_clock::now();
-    const std::int64_t p0 = device->position();
+    const std::int64_t p0 = device_->Position();
     std::this_thread::sleep_for(600ms);
-    const std::int64_t p1 = device->position();
+    const std::int64_t p1 = device_->Position();
     const double real =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     const double ratio = static_cast<double>(p1 - p0) / real;
     EXPECT_NEAR(ratio, speed / 1000.0, speed / 1000.0 * 0.25) << "speed " << speed;
-    ASSERT_EQ(device->stop(), err::kOk);
+    ASSERT_EQ(device_->Stop(), err::kOk);
   }
 }
 
 TEST_P(ClipTest, SpeedChangedWhilePlayingKeepsPlaying) {
-  ASSERT_EQ(device->play(0, std::nullopt, false, false), err::kOk);
+  ASSERT_EQ(device_->Play(0, std::nullopt, false, false), err::kOk);
   std::this_thread::sleep_for(100ms);
-  ASSERT_EQ(device->setSpeed(2000), err::kOk);
-  EXPECT_EQ(device->mode(), Mode::Playing);
+  ASSERT_EQ(device_->SetSpeed(2000), err::kOk);
+  EXPECT_EQ(device_->CurrentMode(), Mode::kPlaying);
   std::this_thread::sleep_for(500ms);
-  EXPECT_GT(device->position(), 900);
+  EXPECT_GT(device_->Position(), 900);
 }
 
 INSTANTIATE_TEST_SUITE_P(Clips, ClipTest,
@@ -287,26 +288,26 @@ INSTANTIATE_TEST_SUITE_P(Clips, ClipTest,
                          [](const auto& param) { return std::string(param.param.file).substr(8); });
 
 TEST(AudioOnly, PlaysAndAnswersWindowCommandsWithNoWindow) {
-  auto device = openOrFail("audio.ogg");
+  auto device = OpenOrFail("audio.ogg");
   ASSERT_TRUE(device);
-  EXPECT_FALSE(device->hasVideo());
-  EXPECT_NEAR(static_cast<double>(device->length()), kClipMs, 50);
+  EXPECT_FALSE(device->HasVideo());
+  EXPECT_NEAR(static_cast<double>(device->Length()), kClipMs, 50);
   Rect rect;
-  EXPECT_EQ(device->whereSource(rect), err::kNoWindow);
-  EXPECT_EQ(device->whereDestination(false, rect), err::kNoWindow);
-  EXPECT_EQ(device->whereDestination(true, rect), err::kNoWindow);
-  EXPECT_EQ(device->putWindow(Rect{0, 0, 100, 100}), err::kNoWindow);
-  EXPECT_EQ(device->putWindow(std::nullopt), err::kNoWindow);
-  EXPECT_EQ(device->setWindowState(WindowState::Hide), err::kNoWindow);
-  ASSERT_EQ(device->play(4500, std::nullopt, false, true), err::kOk);
-  EXPECT_EQ(device->position(), device->length());
+  EXPECT_EQ(device->WhereSource(rect), err::kNoWindow);
+  EXPECT_EQ(device->WhereDestination(false, rect), err::kNoWindow);
+  EXPECT_EQ(device->WhereDestination(true, rect), err::kNoWindow);
+  EXPECT_EQ(device->PutWindow(Rect{0, 0, 100, 100}), err::kNoWindow);
+  EXPECT_EQ(device->PutWindow(std::nullopt), err::kNoWindow);
+  EXPECT_EQ(device->SetWindowState(WindowState::kHide), err::kNoWindow);
+  ASSERT_EQ(device->Play(4500, std::nullopt, false, true), err::kOk);
+  EXPECT_EQ(device->Position(), device->Length());
 }
 
 TEST(Truncated, PlaysToItsEarlyEnd) {
-  auto device = openOrFail("truncated.mp4");
+  auto device = OpenOrFail("truncated.mp4");
   ASSERT_TRUE(device);
-  ASSERT_EQ(device->play(1000, std::nullopt, false, true), err::kOk);
-  EXPECT_EQ(device->mode(), Mode::Stopped);
+  ASSERT_EQ(device->Play(1000, std::nullopt, false, true), err::kOk);
+  EXPECT_EQ(device->CurrentMode(), Mode::kStopped);
 }
 
 TEST(FileNames, BlanksAndNonAsciiCharacters) {
@@ -315,12 +316,12 @@ TEST(FileNames, BlanksAndNonAsciiCharacters) {
       fs::temp_directory_path() / ("cinelark name test " + std::to_string(::getpid()));
   fs::create_directories(dir);
   const fs::path copy = dir / "clip with blanks \xC3\xA9t\xC3\xA9 \xE6\x98\xA0\xE7\x94\xBB.mp4";
-  fs::copy_file(media("clip320.mp4"), copy, fs::copy_options::overwrite_existing);
+  fs::copy_file(Media("clip320.mp4"), copy, fs::copy_options::overwrite_existing);
   std::unique_ptr<MpegVideoDevice> device;
-  EXPECT_EQ(MpegVideoDevice::open(copy.string(), {}, device), err::kOk);
+  EXPECT_EQ(MpegVideoDevice::Open(copy.string(), {}, device), err::kOk);
   if (device) {
-    ASSERT_EQ(device->setTimeFormat(TimeFormat::Frames), err::kOk);
-    EXPECT_EQ(device->length(), kClipFrames);
+    ASSERT_EQ(device->SetTimeFormat(TimeFormat::kFrames), err::kOk);
+    EXPECT_EQ(device->Length(), kClipFrames);
   }
   device.reset();
   fs::remove_all(dir);
@@ -332,28 +333,28 @@ TEST(PipelineClock, PlayEndsWhenTheAudioSinksClockJumps) {
   if (!gst_is_initialized()) gst_init(nullptr, nullptr);
   GstElement* video = gst_element_factory_make("fakesink", nullptr);
   g_object_set(video, "sync", TRUE, nullptr);
-  auto* audio = static_cast<JumpingSink*>(g_object_new(jumpingSinkType(), nullptr));
+  auto* audio = static_cast<JumpingSink*>(g_object_new(JumpingSinkType(), nullptr));
   gst::EventBox events;
-  auto pipeline = gst::Pipeline::create(gst::fileUri(media("clip320.mp4")), video,
+  auto pipeline = gst::Pipeline::Create(gst::FileUri(Media("clip320.mp4")), video,
                                         GST_ELEMENT(audio), events, {});
   ASSERT_TRUE(pipeline);
-  ASSERT_TRUE(pipeline->setState(GST_STATE_PAUSED));
-  ASSERT_TRUE(pipeline->waitSettled(5000ms));
-  ASSERT_TRUE(pipeline->seek({1.0, 1000 * GST_MSECOND, 1400 * GST_MSECOND}));
-  ASSERT_TRUE(pipeline->waitSettled(5000ms));
-  const std::uint64_t eos = events.snapshot().eos;
-  ASSERT_TRUE(pipeline->setState(GST_STATE_PLAYING));
+  ASSERT_TRUE(pipeline->SetState(GST_STATE_PAUSED));
+  ASSERT_TRUE(pipeline->WaitSettled(5000ms));
+  ASSERT_TRUE(pipeline->Seek({1.0, 1000 * GST_MSECOND, 1400 * GST_MSECOND}));
+  ASSERT_TRUE(pipeline->WaitSettled(5000ms));
+  const std::uint64_t eos = events.Snapshot().eos;
+  ASSERT_TRUE(pipeline->SetState(GST_STATE_PLAYING));
   audio->jumped->store(true);
   const auto started = std::chrono::steady_clock::now();
   EXPECT_TRUE(
-      events.waitUntil([&](const gst::Reports& now) { return now.eos != eos; }, started + 5s))
+      events.WaitUntil([&](const gst::Reports& now) { return now.eos != eos; }, started + 5s))
       << "a 0.4 s play did not end within 5 s";
   pipeline.reset();
 }
 
 TEST(Info, ProductAndVersion) {
-  EXPECT_EQ(MpegVideoDevice::product(), "Cinelark Media Engine");
-  EXPECT_NE(MpegVideoDevice::version().find("GStreamer 1."), std::string::npos);
+  EXPECT_EQ(MpegVideoDevice::Product(), "Cinelark Media Engine");
+  EXPECT_NE(MpegVideoDevice::Version().find("GStreamer 1."), std::string::npos);
 }
 
 }  // namespace

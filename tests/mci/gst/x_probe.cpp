@@ -14,19 +14,19 @@ constexpr int kBits = 16, kBitWidth = 20, kBarcodeRows = 20;
 // (the device's own top-level windows) appear.
 constexpr int kHostX = 800, kHostY = 400;
 
-::Window asWindow(std::uint64_t xid) { return static_cast<::Window>(xid); }
+::Window AsWindow(std::uint64_t xid) { return static_cast<::Window>(xid); }
 
 struct ImageDeleter {
   void operator()(XImage* image) const { XDestroyImage(image); }
 };
 using Image = std::unique_ptr<XImage, ImageDeleter>;
 
-Image grab(Display* display, std::uint64_t xid, int x, int y, int width, int height) {
-  return Image(XGetImage(display, asWindow(xid), x, y, static_cast<unsigned>(width),
+Image Grab(Display* display, std::uint64_t xid, int x, int y, int width, int height) {
+  return Image(XGetImage(display, AsWindow(xid), x, y, static_cast<unsigned>(width),
                          static_cast<unsigned>(height), AllPlanes, ZPixmap));
 }
 
-double luma(XImage* image, int x, int y) {
+double Luma(XImage* image, int x, int y) {
   const unsigned long pixel = XGetPixel(image, x, y);
   const auto channel = [&](unsigned long mask) {
     int shift = 0;
@@ -45,18 +45,18 @@ double luma(XImage* image, int x, int y) {
 
 // Windows come and go under the probe (the device destroys its own): a request on a
 // vanished window is an answer, not a reason to end the test program.
-int ignoreError(Display*, XErrorEvent*) { return 0; }
+int IgnoreError(Display*, XErrorEvent*) { return 0; }
 
 XProbe::XProbe() {
   if (std::getenv("DISPLAY")) display_ = XOpenDisplay(nullptr);
-  if (display_) XSetErrorHandler(&ignoreError);
+  if (display_) XSetErrorHandler(&IgnoreError);
 }
 
 XProbe::~XProbe() {
   if (display_) XCloseDisplay(display_);
 }
 
-std::uint64_t XProbe::makeWindow(int width, int height) {
+std::uint64_t XProbe::MakeWindow(int width, int height) {
   const int screen = DefaultScreen(display_);
   const ::Window window = XCreateSimpleWindow(
       display_, RootWindow(display_, screen), kHostX, kHostY, static_cast<unsigned>(width),
@@ -66,52 +66,52 @@ std::uint64_t XProbe::makeWindow(int width, int height) {
   return window;
 }
 
-void XProbe::destroyWindow(std::uint64_t xid) {
-  XDestroyWindow(display_, asWindow(xid));
+void XProbe::DestroyWindow(std::uint64_t xid) {
+  XDestroyWindow(display_, AsWindow(xid));
   XSync(display_, False);
 }
 
-std::optional<int> XProbe::frameShown(std::uint64_t xid, double scaleX, double scaleY, int left) {
-  const double bitWidth = kBitWidth * scaleX, rows = kBarcodeRows * scaleY;
+std::optional<int> XProbe::FrameShown(std::uint64_t xid, double scale_x, double scale_y, int left) {
+  const double bit_width = kBitWidth * scale_x, rows = kBarcodeRows * scale_y;
   Image image =
-      grab(display_, xid, left, 0, static_cast<int>(kBits * bitWidth), static_cast<int>(rows));
+      Grab(display_, xid, left, 0, static_cast<int>(kBits * bit_width), static_cast<int>(rows));
   if (!image) return std::nullopt;
   int value = 0;
   for (int bit = 0; bit < kBits; ++bit) {
     const double level =
-        luma(image.get(), static_cast<int>((bit + 0.5) * bitWidth), static_cast<int>(rows / 2));
+        Luma(image.get(), static_cast<int>((bit + 0.5) * bit_width), static_cast<int>(rows / 2));
     if (level > 64 && level < 192) return std::nullopt;  // not a clean bit
     value = (value << 1) | (level >= 192 ? 1 : 0);
   }
   return value;
 }
 
-std::optional<Brightness> XProbe::pictureBrightness(std::uint64_t xid, int width, int height) {
-  Image image = grab(display_, xid, 0, kBarcodeRows, width, height - kBarcodeRows);
+std::optional<Brightness> XProbe::PictureBrightness(std::uint64_t xid, int width, int height) {
+  Image image = Grab(display_, xid, 0, kBarcodeRows, width, height - kBarcodeRows);
   if (!image) return std::nullopt;
   double sum = 0;
   int count = 0;
   for (int y = 0; y < height - kBarcodeRows; y += 4) {
     for (int x = 0; x < width; x += 4) {
-      sum += luma(image.get(), x, y);
+      sum += Luma(image.get(), x, y);
       ++count;
     }
   }
   return Brightness{count ? sum / count : 0};
 }
 
-std::optional<std::vector<double>> XProbe::lumaGrid(std::uint64_t xid, int width, int height,
+std::optional<std::vector<double>> XProbe::LumaGrid(std::uint64_t xid, int width, int height,
                                                     int step) {
-  Image image = grab(display_, xid, 0, 0, width, height);
+  Image image = Grab(display_, xid, 0, 0, width, height);
   if (!image) return std::nullopt;
   std::vector<double> samples;
   for (int y = 0; y < height; y += step) {
-    for (int x = 0; x < width; x += step) samples.push_back(luma(image.get(), x, y));
+    for (int x = 0; x < width; x += step) samples.push_back(Luma(image.get(), x, y));
   }
   return samples;
 }
 
-std::optional<std::uint64_t> XProbe::findTitled(const std::string& title) {
+std::optional<std::uint64_t> XProbe::FindTitled(const std::string& title) {
   ::Window root = 0, parent = 0;
   ::Window* children = nullptr;
   unsigned count = 0;
@@ -130,11 +130,11 @@ std::optional<std::uint64_t> XProbe::findTitled(const std::string& title) {
   return found;
 }
 
-std::optional<std::uint64_t> XProbe::firstChild(std::uint64_t parentId) {
+std::optional<std::uint64_t> XProbe::FirstChild(std::uint64_t parent_id) {
   ::Window root = 0, parent = 0;
   ::Window* children = nullptr;
   unsigned count = 0;
-  if (!XQueryTree(display_, asWindow(parentId), &root, &parent, &children, &count))
+  if (!XQueryTree(display_, AsWindow(parent_id), &root, &parent, &children, &count))
     return std::nullopt;
   std::optional<std::uint64_t> found;
   if (count > 0) found = children[0];
@@ -142,15 +142,15 @@ std::optional<std::uint64_t> XProbe::firstChild(std::uint64_t parentId) {
   return found;
 }
 
-std::optional<XProbe::Geometry> XProbe::geometry(std::uint64_t xid) {
+std::optional<XProbe::Geometry> XProbe::GeometryOf(std::uint64_t xid) {
   XWindowAttributes attributes{};
   XSync(display_, False);
-  if (!XGetWindowAttributes(display_, asWindow(xid), &attributes)) return std::nullopt;
+  if (!XGetWindowAttributes(display_, AsWindow(xid), &attributes)) return std::nullopt;
   return Geometry{attributes.x, attributes.y, attributes.width, attributes.height,
                   attributes.map_state == IsViewable};
 }
 
-std::optional<std::uint64_t> XProbe::focusWindow() {
+std::optional<std::uint64_t> XProbe::FocusWindow() {
   ::Window focus = 0;
   int revert = 0;
   XGetInputFocus(display_, &focus, &revert);
@@ -158,20 +158,20 @@ std::optional<std::uint64_t> XProbe::focusWindow() {
   return focus;
 }
 
-void XProbe::sendEscape(std::uint64_t xid) {
+void XProbe::SendEscape(std::uint64_t xid) {
   XKeyEvent key{};
   key.type = KeyPress;
   key.display = display_;
-  key.window = asWindow(xid);
+  key.window = AsWindow(xid);
   key.root = DefaultRootWindow(display_);
   key.keycode = XKeysymToKeycode(display_, XStringToKeysym("Escape"));
   key.same_screen = True;
   XEvent event{};
   event.xkey = key;
-  XSendEvent(display_, asWindow(xid), True, KeyPressMask, &event);
+  XSendEvent(display_, AsWindow(xid), True, KeyPressMask, &event);
   XSync(display_, False);
 }
 
-void XProbe::sync() { XSync(display_, False); }
+void XProbe::Sync() { XSync(display_, False); }
 
 }  // namespace cinelark::mci::test

@@ -11,7 +11,7 @@ namespace cinelark::mci::gst {
 namespace {
 
 TEST(XvChoice, AdaptorQueryAgreesWithXvimagesink) {
-  if (!x11::displayAvailable()) GTEST_SKIP() << "no X display";
+  if (!x11::DisplayAvailable()) GTEST_SKIP() << "no X display";
   gst_init(nullptr, nullptr);
   GstElement* sink = gst_element_factory_make("xvimagesink", nullptr);
   if (!sink) GTEST_SKIP() << "xvimagesink is not installed";
@@ -19,8 +19,8 @@ TEST(XvChoice, AdaptorQueryAgreesWithXvimagesink) {
   const bool opens = gst_element_set_state(sink, GST_STATE_READY) == GST_STATE_CHANGE_SUCCESS;
   gst_element_set_state(sink, GST_STATE_NULL);
   gst_object_unref(sink);
-  EXPECT_EQ(x11::videoAdaptorsPresent(), opens);
-  EXPECT_EQ(x11::videoAdaptorsPresent(), opens) << "asking again must not change the answer";
+  EXPECT_EQ(x11::VideoAdaptorsPresent(), opens);
+  EXPECT_EQ(x11::VideoAdaptorsPresent(), opens) << "asking again must not change the answer";
 }
 
 }  // namespace

@@ -19,12 +19,12 @@ class FullScreenTest : public VideoWindowTest {
   void SetUp() override {
     VideoWindowTest::SetUp();
     if (IsSkipped()) return;
-    ASSERT_EQ(screenSize(screen_), Error::kNone);
+    ASSERT_EQ(ScreenSize(screen_), Error::kNone);
     // Something of the host's on screen first: the full-screen window must cover it.
-    other_ = host_.createWindow(0, 0, 500, 400);
+    other_ = host_.CreateWindow(0, 0, 500, 400);
   }
   void TearDown() override {
-    if (other_) host_.destroyWindow(other_);
+    if (other_) host_.DestroyWindow(other_);
   }
   Size screen_;
   xcb_window_t other_ = XCB_WINDOW_NONE;
@@ -32,10 +32,10 @@ class FullScreenTest : public VideoWindowTest {
 
 TEST_F(FullScreenTest, CoversTheScreenAboveOtherWindowsAndTakesFocus) {
   std::unique_ptr<Window> w;
-  ASSERT_EQ(Window::createFullScreen(nullptr, w), Error::kNone);
-  const auto id = static_cast<xcb_window_t>(w->id());
-  EXPECT_EQ(geometryOf(*w), (Rect{0, 0, screen_.width, screen_.height}));
-  EXPECT_EQ(mapStateOf(*w), MapState::kViewable);
+  ASSERT_EQ(Window::CreateFullScreen(nullptr, w), Error::kNone);
+  const auto id = static_cast<xcb_window_t>(w->Id());
+  EXPECT_EQ(GeometryOf(*w), (Rect{0, 0, screen_.width, screen_.height}));
+  EXPECT_EQ(MapStateOf(*w), MapState::kViewable);
   const auto right = static_cast<std::int16_t>(screen_.width - 1);
   const auto bottom = static_cast<std::int16_t>(screen_.height - 1);
   for (auto [x, y] : {std::pair<std::int16_t, std::int16_t>{0, 0},
@@ -43,24 +43,24 @@ TEST_F(FullScreenTest, CoversTheScreenAboveOtherWindowsAndTakesFocus) {
                       {0, bottom},
                       {right, bottom},
                       {10, 10}}) {
-    EXPECT_EQ(host_.topmostAt(x, y), id) << x << "," << y;
+    EXPECT_EQ(host_.TopmostAt(x, y), id) << x << "," << y;
   }
-  EXPECT_EQ(host_.focus(), id);
+  EXPECT_EQ(host_.Focus(), id);
   w.reset();
-  EXPECT_EQ(host_.topmostAt(10, 10), other_);
+  EXPECT_EQ(host_.TopmostAt(10, 10), other_);
 }
 
 TEST_F(FullScreenTest, ReportsEscapeAndClicksButNotOtherKeys) {
   std::unique_ptr<Window> w;
-  ASSERT_EQ(Window::createFullScreen(nullptr, w), Error::kNone);
-  EXPECT_EQ(w->takeInput(), std::nullopt);
-  host_.pressKeyOnFocus(false);
-  host_.pressKeyOnFocus(true);
-  EXPECT_EQ(nextInput(*w), InputEvent::kEscapeKey) << "the letter was not reported first";
-  host_.clickUnderPointer();
-  EXPECT_EQ(nextInput(*w), InputEvent::kButtonClick);
+  ASSERT_EQ(Window::CreateFullScreen(nullptr, w), Error::kNone);
+  EXPECT_EQ(w->TakeInput(), std::nullopt);
+  host_.PressKeyOnFocus(false);
+  host_.PressKeyOnFocus(true);
+  EXPECT_EQ(NextInput(*w), InputEvent::kEscapeKey) << "the letter was not reported first";
+  host_.ClickUnderPointer();
+  EXPECT_EQ(NextInput(*w), InputEvent::kButtonClick);
   std::this_thread::sleep_for(50ms);
-  EXPECT_EQ(w->takeInput(), std::nullopt);
+  EXPECT_EQ(w->TakeInput(), std::nullopt);
 }
 
 TEST_F(FullScreenTest, HandlerRunsOnTheEventThread) {
@@ -68,15 +68,15 @@ TEST_F(FullScreenTest, HandlerRunsOnTheEventThread) {
   std::atomic<bool> other_thread{false};
   const auto test_thread = std::this_thread::get_id();
   std::unique_ptr<Window> w;
-  ASSERT_EQ(Window::createFullScreen(
+  ASSERT_EQ(Window::CreateFullScreen(
                 [&](InputEvent e) {
                   other_thread = std::this_thread::get_id() != test_thread;
                   if (e == InputEvent::kButtonClick) ++calls;
                 },
                 w),
             Error::kNone);
-  host_.clickUnderPointer();
-  EXPECT_EQ(nextInput(*w), InputEvent::kButtonClick);  // queued as well
+  host_.ClickUnderPointer();
+  EXPECT_EQ(NextInput(*w), InputEvent::kButtonClick);  // queued as well
   for (int i = 0; i < 400 && calls.load() == 0; ++i) std::this_thread::sleep_for(5ms);
   EXPECT_EQ(calls.load(), 1);
   EXPECT_TRUE(other_thread.load());
@@ -88,9 +88,9 @@ TEST_F(FullScreenTest, RepeatedCreateAndDestroyWhileClicking) {
   for (int i = 0; i < 20; ++i) {
     auto alive = std::make_shared<std::atomic<bool>>(true);
     std::unique_ptr<Window> w;
-    ASSERT_EQ(Window::createFullScreen([alive](InputEvent) { EXPECT_TRUE(alive->load()); }, w),
+    ASSERT_EQ(Window::CreateFullScreen([alive](InputEvent) { EXPECT_TRUE(alive->load()); }, w),
               Error::kNone);
-    host_.clickUnderPointer();
+    host_.ClickUnderPointer();
     w.reset();
     alive->store(false);
   }
@@ -98,12 +98,12 @@ TEST_F(FullScreenTest, RepeatedCreateAndDestroyWhileClicking) {
 
 TEST_F(FullScreenTest, HideAndShowAgain) {
   std::unique_ptr<Window> w;
-  ASSERT_EQ(Window::createFullScreen(nullptr, w), Error::kNone);
-  ASSERT_EQ(w->hide(), Error::kNone);
-  EXPECT_EQ(mapStateOf(*w), MapState::kUnmapped);
-  EXPECT_EQ(host_.topmostAt(10, 10), other_);
-  ASSERT_EQ(w->show(), Error::kNone);
-  EXPECT_EQ(host_.topmostAt(10, 10), static_cast<xcb_window_t>(w->id()));
+  ASSERT_EQ(Window::CreateFullScreen(nullptr, w), Error::kNone);
+  ASSERT_EQ(w->Hide(), Error::kNone);
+  EXPECT_EQ(MapStateOf(*w), MapState::kUnmapped);
+  EXPECT_EQ(host_.TopmostAt(10, 10), other_);
+  ASSERT_EQ(w->Show(), Error::kNone);
+  EXPECT_EQ(host_.TopmostAt(10, 10), static_cast<xcb_window_t>(w->Id()));
 }
 
 }  // namespace

@@ -16,32 +16,32 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::Op;
-using testing::rowName;
+using testing::RowName;
 using testing::StateStep;
 using testing::VideoWindowTest;
 
 TEST_F(VideoWindowTest, ChildIsCreatedInsideTheParentAtOriginWithItsSize) {
-  const xcb_window_t parent = host_.createWindow(50, 60, 400, 300);
+  const xcb_window_t parent = host_.CreateWindow(50, 60, 400, 300);
   std::unique_ptr<Window> child;
-  ASSERT_EQ(Window::createChild(parent, {320, 240}, child), Error::kNone);
-  const auto id = static_cast<xcb_window_t>(child->id());
-  EXPECT_EQ(host_.parentOf(id), parent);
-  EXPECT_EQ(host_.childrenOf(parent), std::vector<xcb_window_t>{id});
-  EXPECT_EQ(geometryOf(*child), (Rect{0, 0, 320, 240}));
-  EXPECT_EQ(mapStateOf(*child), MapState::kViewable);
-  EXPECT_EQ(child->kind(), Window::Kind::kChild);
+  ASSERT_EQ(Window::CreateChild(parent, {320, 240}, child), Error::kNone);
+  const auto id = static_cast<xcb_window_t>(child->Id());
+  EXPECT_EQ(host_.ParentOf(id), parent);
+  EXPECT_EQ(host_.ChildrenOf(parent), std::vector<xcb_window_t>{id});
+  EXPECT_EQ(GeometryOf(*child), (Rect{0, 0, 320, 240}));
+  EXPECT_EQ(MapStateOf(*child), MapState::kViewable);
+  EXPECT_EQ(child->GetKind(), Window::Kind::kChild);
   child.reset();
-  EXPECT_FALSE(host_.exists(id)) << "destroyed before the destructor returned";
-  host_.destroyWindow(parent);
+  EXPECT_FALSE(host_.Exists(id)) << "destroyed before the destructor returned";
+  host_.DestroyWindow(parent);
 }
 
 TEST_F(VideoWindowTest, ChildOfAnUnmappedParentIsUnviewable) {
-  const xcb_window_t parent = host_.createWindow(0, 0, 100, 100, false);
+  const xcb_window_t parent = host_.CreateWindow(0, 0, 100, 100, false);
   std::unique_ptr<Window> child;
-  ASSERT_EQ(Window::createChild(parent, {10, 10}, child), Error::kNone);
-  EXPECT_EQ(mapStateOf(*child), MapState::kUnviewable);
+  ASSERT_EQ(Window::CreateChild(parent, {10, 10}, child), Error::kNone);
+  EXPECT_EQ(MapStateOf(*child), MapState::kUnviewable);
   child.reset();
-  host_.destroyWindow(parent);
+  host_.DestroyWindow(parent);
 }
 
 struct BadCreate {
@@ -57,13 +57,13 @@ class ChildCreationErrors : public VideoWindowTest,
                             public ::testing::WithParamInterface<BadCreate> {};
 
 TEST_P(ChildCreationErrors, AreReportedAndNothingIsMade) {
-  const xcb_window_t real = host_.createWindow(0, 0, 100, 100);
+  const xcb_window_t real = host_.CreateWindow(0, 0, 100, 100);
   const BadCreate& row = GetParam();
   std::unique_ptr<Window> child;
-  EXPECT_EQ(Window::createChild(row.parent ? row.parent : real, row.size, child), row.expected);
+  EXPECT_EQ(Window::CreateChild(row.parent ? row.parent : real, row.size, child), row.expected);
   EXPECT_EQ(child, nullptr);
-  EXPECT_TRUE(host_.childrenOf(real).empty());
-  host_.destroyWindow(real);
+  EXPECT_TRUE(host_.ChildrenOf(real).empty());
+  host_.DestroyWindow(real);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -73,19 +73,19 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCreate{"ZeroWidth", 0, {0, 10}, Error::kBadValue},
                       BadCreate{"NegativeHeight", 0, {10, -5}, Error::kBadValue},
                       BadCreate{"TooWide", 0, {40000, 10}, Error::kBadValue}),
-    rowName<BadCreate>);
+    RowName<BadCreate>);
 
 TEST_F(VideoWindowTest, ParentDestroyedFirstGivesBadWindowNotACrash) {
-  const xcb_window_t parent = host_.createWindow(0, 0, 200, 200);
+  const xcb_window_t parent = host_.CreateWindow(0, 0, 200, 200);
   std::unique_ptr<Window> child;
-  ASSERT_EQ(Window::createChild(parent, {100, 100}, child), Error::kNone);
-  host_.destroyWindow(parent);
-  EXPECT_EQ(child->move(5, 5), Error::kBadWindow);
+  ASSERT_EQ(Window::CreateChild(parent, {100, 100}, child), Error::kNone);
+  host_.DestroyWindow(parent);
+  EXPECT_EQ(child->Move(5, 5), Error::kBadWindow);
   Rect r;
-  EXPECT_EQ(child->geometry(r), Error::kBadWindow);
-  EXPECT_EQ(child->show(), Error::kBadWindow);
+  EXPECT_EQ(child->Geometry(r), Error::kBadWindow);
+  EXPECT_EQ(child->Show(), Error::kBadWindow);
   child.reset();  // the X window is already gone: must not end the process
-  EXPECT_TRUE(displayAvailable());
+  EXPECT_TRUE(DisplayAvailable());
 }
 
 struct Placement {
@@ -103,29 +103,29 @@ class Placements : public VideoWindowTest, public ::testing::WithParamInterface<
 
 TEST_P(Placements, AreReadBackFromTheServer) {
   const Placement& row = GetParam();
-  const xcb_window_t parent = host_.createWindow(0, 0, 800, 600);
+  const xcb_window_t parent = host_.CreateWindow(0, 0, 800, 600);
   std::unique_ptr<Window> w;
-  ASSERT_EQ(Window::createChild(parent, {row.start.width, row.start.height}, w), Error::kNone);
-  ASSERT_EQ(w->move(row.start.x, row.start.y), Error::kNone);
+  ASSERT_EQ(Window::CreateChild(parent, {row.start.width, row.start.height}, w), Error::kNone);
+  ASSERT_EQ(w->Move(row.start.x, row.start.y), Error::kNone);
   Error error = Error::kFailed;
   switch (row.op) {
     case Placement::kMove:
-      error = w->move(row.arg.x, row.arg.y);
+      error = w->Move(row.arg.x, row.arg.y);
       break;
     case Placement::kResize:
-      error = w->resize({row.arg.width, row.arg.height});
+      error = w->Resize({row.arg.width, row.arg.height});
       break;
     case Placement::kSet:
-      error = w->setGeometry(row.arg);
+      error = w->SetGeometry(row.arg);
       break;
   }
   EXPECT_EQ(error, row.error);
-  EXPECT_EQ(geometryOf(*w), row.expected);
+  EXPECT_EQ(GeometryOf(*w), row.expected);
   Rect same;
-  EXPECT_EQ(windowGeometry(w->id(), same), Error::kNone);
+  EXPECT_EQ(WindowGeometry(w->Id(), same), Error::kNone);
   EXPECT_EQ(same, row.expected);
   w.reset();
-  host_.destroyWindow(parent);
+  host_.DestroyWindow(parent);
 }
 
 // clang-format off
@@ -139,7 +139,7 @@ const Placement kPlacements[] = {
 };
 // clang-format on
 
-INSTANTIATE_TEST_SUITE_P(Rows, Placements, ::testing::ValuesIn(kPlacements), rowName<Placement>);
+INSTANTIATE_TEST_SUITE_P(Rows, Placements, ::testing::ValuesIn(kPlacements), RowName<Placement>);
 
 const std::vector<StateStep> kStateSteps = {
     {Op::kHide, MapState::kUnmapped, false},    {Op::kShow, MapState::kViewable, false},
@@ -149,22 +149,22 @@ const std::vector<StateStep> kStateSteps = {
 };
 
 TEST_F(VideoWindowTest, ChildHideShowMinimizeRestore) {
-  const xcb_window_t parent = host_.createWindow(0, 0, 200, 200);
+  const xcb_window_t parent = host_.CreateWindow(0, 0, 200, 200);
   std::unique_ptr<Window> w;
-  ASSERT_EQ(Window::createChild(parent, {50, 50}, w), Error::kNone);
-  runStates(*w, kStateSteps);
+  ASSERT_EQ(Window::CreateChild(parent, {50, 50}, w), Error::kNone);
+  RunStates(*w, kStateSteps);
   w.reset();
-  host_.destroyWindow(parent);
+  host_.DestroyWindow(parent);
 }
 
 // Without a window manager (Xvfb alone) minimising a top-level window unmaps it.
 TEST_F(VideoWindowTest, TopLevelStartsHiddenAndFollowsStateChanges) {
   std::unique_ptr<Window> w;
-  ASSERT_EQ(Window::createTopLevel("clip.mp4", {320, 240}, w), Error::kNone);
-  EXPECT_EQ(mapStateOf(*w), MapState::kUnmapped);
-  EXPECT_EQ(host_.parentOf(static_cast<xcb_window_t>(w->id())), host_.root());
-  EXPECT_EQ(geometryOf(*w), (Rect{0, 0, 320, 240}));
-  runStates(*w, kStateSteps);
+  ASSERT_EQ(Window::CreateTopLevel("clip.mp4", {320, 240}, w), Error::kNone);
+  EXPECT_EQ(MapStateOf(*w), MapState::kUnmapped);
+  EXPECT_EQ(host_.ParentOf(static_cast<xcb_window_t>(w->Id())), host_.Root());
+  EXPECT_EQ(GeometryOf(*w), (Rect{0, 0, 320, 240}));
+  RunStates(*w, kStateSteps);
 }
 
 struct Title {
@@ -181,15 +181,15 @@ class Titles : public VideoWindowTest, public ::testing::WithParamInterface<Titl
 TEST_P(Titles, AreSetInBothNameProperties) {
   const Title& row = GetParam();
   std::unique_ptr<Window> w;
-  ASSERT_EQ(Window::createTopLevel(row.given, {64, 48}, w), Error::kNone);
-  const auto id = static_cast<xcb_window_t>(w->id());
+  ASSERT_EQ(Window::CreateTopLevel(row.given, {64, 48}, w), Error::kNone);
+  const auto id = static_cast<xcb_window_t>(w->Id());
   std::string type;
-  EXPECT_EQ(host_.property(id, "_NET_WM_NAME", &type), row.net_wm_name);
+  EXPECT_EQ(host_.Property(id, "_NET_WM_NAME", &type), row.net_wm_name);
   EXPECT_EQ(type, "UTF8_STRING");
-  EXPECT_EQ(host_.property(id, "WM_NAME", &type), row.net_wm_name);
+  EXPECT_EQ(host_.Property(id, "WM_NAME", &type), row.net_wm_name);
   EXPECT_EQ(type, row.wm_name_type);
-  ASSERT_EQ(w->setTitle("renamed"), Error::kNone);
-  EXPECT_EQ(host_.property(id, "_NET_WM_NAME", nullptr), "renamed");
+  ASSERT_EQ(w->SetTitle("renamed"), Error::kNone);
+  EXPECT_EQ(host_.Property(id, "_NET_WM_NAME", nullptr), "renamed");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -207,43 +207,43 @@ INSTANTIATE_TEST_SUITE_P(
               "UTF8_STRING"},
         Title{"TruncatedSequenceReplaced", "x\xE6\x98", "x\xEF\xBF\xBD\xEF\xBF\xBD", "UTF8_STRING"},
         Title{"QuotesKeptAsText", "say \"close all\".avi", "say \"close all\".avi", "STRING"}),
-    rowName<Title>);
+    RowName<Title>);
 
 TEST_F(VideoWindowTest, OnlyTopLevelWindowsTakeATitle) {
-  const xcb_window_t parent = host_.createWindow(0, 0, 100, 100);
+  const xcb_window_t parent = host_.CreateWindow(0, 0, 100, 100);
   std::unique_ptr<Window> child;
-  ASSERT_EQ(Window::createChild(parent, {10, 10}, child), Error::kNone);
-  EXPECT_EQ(child->setTitle("x"), Error::kFailed);
-  EXPECT_FALSE(host_.property(static_cast<xcb_window_t>(child->id()), "WM_NAME", nullptr));
+  ASSERT_EQ(Window::CreateChild(parent, {10, 10}, child), Error::kNone);
+  EXPECT_EQ(child->SetTitle("x"), Error::kFailed);
+  EXPECT_FALSE(host_.Property(static_cast<xcb_window_t>(child->Id()), "WM_NAME", nullptr));
   child.reset();
-  host_.destroyWindow(parent);
+  host_.DestroyWindow(parent);
 }
 
 TEST_F(VideoWindowTest, ScreenSizeIsTheRootWindowSize) {
   Size size;
-  ASSERT_EQ(screenSize(size), Error::kNone);
+  ASSERT_EQ(ScreenSize(size), Error::kNone);
   Rect root;
-  ASSERT_EQ(windowGeometry(host_.root(), root), Error::kNone);
+  ASSERT_EQ(WindowGeometry(host_.Root(), root), Error::kNone);
   EXPECT_EQ(size.width, root.width);
   EXPECT_EQ(size.height, root.height);
   EXPECT_GT(size.width, 0);
 }
 
 TEST_F(VideoWindowTest, ForeignWindowGeometryAndNonWindows) {
-  const xcb_window_t host = host_.createWindow(70, 80, 333, 222);
+  const xcb_window_t host = host_.CreateWindow(70, 80, 333, 222);
   Rect r;
-  ASSERT_EQ(windowGeometry(host, r), Error::kNone);
+  ASSERT_EQ(WindowGeometry(host, r), Error::kNone);
   EXPECT_EQ(r, (Rect{70, 80, 333, 222}));
-  host_.destroyWindow(host);
-  EXPECT_EQ(windowGeometry(host, r), Error::kBadWindow);
-  EXPECT_EQ(windowGeometry(0, r), Error::kBadWindow);
-  EXPECT_EQ(windowGeometry(1ull << 40, r), Error::kBadWindow);
+  host_.DestroyWindow(host);
+  EXPECT_EQ(WindowGeometry(host, r), Error::kBadWindow);
+  EXPECT_EQ(WindowGeometry(0, r), Error::kBadWindow);
+  EXPECT_EQ(WindowGeometry(1ull << 40, r), Error::kBadWindow);
 }
 
 TEST(VideoWindowErrors, DescribeNamesEveryError) {
   for (Error e :
        {Error::kNone, Error::kNoDisplay, Error::kBadWindow, Error::kBadValue, Error::kFailed}) {
-    EXPECT_STRNE(describe(e), "unknown X error");
+    EXPECT_STRNE(Describe(e), "unknown X error");
   }
 }
 

@@ -28,59 +28,59 @@ struct StateStep {
 };
 
 template <typename Row>
-std::string rowName(const ::testing::TestParamInfo<Row>& row) {
+std::string RowName(const ::testing::TestParamInfo<Row>& row) {
   return row.param.name;
 }
 
 class VideoWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!displayAvailable() || !host_.ok()) GTEST_SKIP() << "no X display";
+    if (!DisplayAvailable() || !host_.Ok()) GTEST_SKIP() << "no X display";
   }
 
-  Rect geometryOf(const Window& w) {
+  Rect GeometryOf(const Window& w) {
     Rect r;
-    EXPECT_EQ(w.geometry(r), Error::kNone);
+    EXPECT_EQ(w.Geometry(r), Error::kNone);
     return r;
   }
-  MapState mapStateOf(const Window& w) {
+  MapState MapStateOf(const Window& w) {
     MapState s = MapState::kUnmapped;
-    EXPECT_EQ(w.mapState(s), Error::kNone);
+    EXPECT_EQ(w.GetMapState(s), Error::kNone);
     return s;
   }
   // Waits up to two seconds for the next input event of `w`.
-  static std::optional<InputEvent> nextInput(Window& w) {
+  static std::optional<InputEvent> NextInput(Window& w) {
     using namespace std::chrono_literals;
     for (auto end = std::chrono::steady_clock::now() + 2s; std::chrono::steady_clock::now() < end;
          std::this_thread::sleep_for(5ms)) {
-      if (auto event = w.takeInput()) return event;
+      if (auto event = w.TakeInput()) return event;
     }
     return std::nullopt;
   }
 
   // Runs one sequence of state changes, checking the map state after each.
-  void runStates(Window& w, const std::vector<StateStep>& steps) {
+  void RunStates(Window& w, const std::vector<StateStep>& steps) {
     for (std::size_t i = 0; i < steps.size(); ++i) {
       const StateStep& step = steps[i];
       Error error = Error::kFailed;
       switch (step.op) {
         case Op::kHide:
-          error = w.hide();
+          error = w.Hide();
           break;
         case Op::kShow:
-          error = w.show();
+          error = w.Show();
           break;
         case Op::kMinimize:
-          error = w.minimize();
+          error = w.Minimize();
           break;
         case Op::kRestore:
-          error = w.restore();
+          error = w.Restore();
           break;
       }
       SCOPED_TRACE("step " + std::to_string(i));
       EXPECT_EQ(error, Error::kNone);
-      EXPECT_EQ(mapStateOf(w), step.expected);
-      EXPECT_EQ(w.minimized(), step.minimized);
+      EXPECT_EQ(MapStateOf(w), step.expected);
+      EXPECT_EQ(w.Minimized(), step.minimized);
     }
   }
 

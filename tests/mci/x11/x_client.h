@@ -15,42 +15,42 @@ namespace cinelark::mci::x11::testing {
 
 class XClient {
  public:
-  XClient();  // ok() is false when there is no display
+  XClient();  // Ok() is false when there is no display
   ~XClient();
   XClient(const XClient&) = delete;
   XClient& operator=(const XClient&) = delete;
 
-  bool ok() const { return c_ != nullptr; }
-  xcb_window_t root() const { return screen_->root; }
+  bool Ok() const { return c_ != nullptr; }
+  xcb_window_t Root() const { return screen_->root; }
 
   // A mapped top-level window of this client, as a host's widget would be.
-  xcb_window_t createWindow(std::int16_t x, std::int16_t y, std::uint16_t w, std::uint16_t h,
+  xcb_window_t CreateWindow(std::int16_t x, std::int16_t y, std::uint16_t w, std::uint16_t h,
                             bool mapped = true);
-  void destroyWindow(xcb_window_t w);
-  void unmapWindow(xcb_window_t w);
+  void DestroyWindow(xcb_window_t w);
+  void UnmapWindow(xcb_window_t w);
 
-  xcb_window_t parentOf(xcb_window_t w);  // XCB_WINDOW_NONE when it does not exist
-  std::vector<xcb_window_t> childrenOf(xcb_window_t w);
-  bool exists(xcb_window_t w);
+  xcb_window_t ParentOf(xcb_window_t w);  // XCB_WINDOW_NONE when it does not exist
+  std::vector<xcb_window_t> ChildrenOf(xcb_window_t w);
+  bool Exists(xcb_window_t w);
   // As the server reports it; unmapped when the window does not exist.
-  x11::MapState mapState(xcb_window_t w);
+  x11::MapState GetMapState(xcb_window_t w);
   // The topmost mapped child of the root that contains root point (x, y).
-  xcb_window_t topmostAt(std::int16_t x, std::int16_t y);
+  xcb_window_t TopmostAt(std::int16_t x, std::int16_t y);
 
   // The property's bytes and type name, or nullopt when it is not set.
-  std::optional<std::string> property(xcb_window_t w, const char* name, std::string* type);
+  std::optional<std::string> Property(xcb_window_t w, const char* name, std::string* type);
 
-  xcb_window_t focus();
+  xcb_window_t Focus();
   // Sends a synthetic key press of Escape (or of another key) to the focus window, and a
   // synthetic button press to the window under the pointer: the paths real input takes.
-  void pressKeyOnFocus(bool escape);
-  void clickUnderPointer();
+  void PressKeyOnFocus(bool escape);
+  void ClickUnderPointer();
 
  private:
-  xcb_atom_t atom(const char* name);
-  std::string atomName(xcb_atom_t atom);
-  xcb_keycode_t keycodeFor(std::uint32_t keysym);
-  void sync();  // a round trip: everything sent before has been handled
+  xcb_atom_t Atom(const char* name);
+  std::string AtomName(xcb_atom_t atom);
+  xcb_keycode_t KeycodeFor(std::uint32_t keysym);
+  void Sync();  // a round trip: everything sent before has been handled
 
   xcb_connection_t* c_ = nullptr;
   const xcb_screen_t* screen_ = nullptr;

@@ -1,7 +1,7 @@
 // The fuzz target's one entry: runs each line of `data` as a command through the parser
 // and through a fresh interpreter whose devices are fakes, and traps (so that libFuzzer,
 // or the replay test, reports it) when a rule of the service is broken:
-//  - parse() and the interpreter return 0 or a code that has a message text;
+//  - Parse() and the interpreter return 0 or a code that has a message text;
 //  - a command that does not parse fails in the interpreter too, and does nothing;
 //  - a failed command leaves the reply area untouched;
 //  - a successful one writes a NUL-ended reply inside the capacity and nothing past it.

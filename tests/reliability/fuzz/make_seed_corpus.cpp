@@ -15,17 +15,17 @@ namespace {
 namespace fs = std::filesystem;
 using namespace cinelark::mci;
 
-std::string sampleValue(const Slot& slot) {
+std::string SampleValue(const Slot& slot) {
   switch (slot.kind) {
-    case SlotKind::Position:
+    case SlotKind::kPosition:
       return "1000";
-    case SlotKind::Int32:
+    case SlotKind::kInt32:
       return "500";
-    case SlotKind::WindowId:
+    case SlotKind::kWindowId:
       return "4194305";
-    case SlotKind::Text:
+    case SlotKind::kText:
       return "\"clip file.mp4\"";
-    case SlotKind::Constant:
+    case SlotKind::kConstant:
       return slot.words && !slot.words->spellings.empty()
                  ? std::string(slot.words->spellings.front().text)
                  : "on";
@@ -33,18 +33,18 @@ std::string sampleValue(const Slot& slot) {
   return "0";
 }
 
-std::string itemText(const Row& row) {
+std::string ItemText(const Row& row) {
   std::string text(row.phrase);
-  for (const Slot& slot : slotsOf(row.shape)) text += " " + sampleValue(slot);
+  for (const Slot& slot : SlotsOf(row.shape)) text += " " + SampleValue(slot);
   return text;
 }
 
-std::string commandFor(const VerbTable& verb, const Row& row) {
-  const bool open = verb.verb == Verb::Open;
-  return std::string(verb.name) + (open ? " \"clip.mp4\" " : " movie ") + itemText(row);
+std::string CommandFor(const VerbTable& verb, const Row& row) {
+  const bool open = verb.verb == Verb::kOpen;
+  return std::string(verb.name) + (open ? " \"clip.mp4\" " : " movie ") + ItemText(row);
 }
 
-void write(const fs::path& dir, const std::string& name, const std::string& text) {
+void Write(const fs::path& dir, const std::string& name, const std::string& text) {
   std::ofstream(dir / name, std::ios::binary) << text;
 }
 
@@ -61,20 +61,20 @@ constexpr const char* kQuoting[] = {
 }  // namespace
 
 // One dictionary entry per line, in libFuzzer's quoted form.
-void writeDictionary(const fs::path& file) {
+void WriteDictionary(const fs::path& file) {
   std::ofstream out(file);
   const auto entry = [&out](std::string_view word) { out << '"' << word << "\"\n"; };
-  for (const VerbTable& verb : verbTables()) {
+  for (const VerbTable& verb : VerbTables()) {
     entry(verb.name);
     for (const Row& row : verb.rows) {
       entry(row.phrase);
-      for (const Slot& slot : slotsOf(row.shape)) {
+      for (const Slot& slot : SlotsOf(row.shape)) {
         if (!slot.words) continue;
         for (const Spelling& s : slot.words->spellings) entry(s.text);
       }
     }
   }
-  for (const Row& row : commonRows()) entry(row.phrase);
+  for (const Row& row : CommonRows()) entry(row.phrase);
   for (const char* name : {"movie", "all", "cdaudio", "mpegvideo", "\\\"", " "}) entry(name);
 }
 
@@ -83,18 +83,18 @@ int main(int argc, char** argv) {
     std::cerr << "usage: make_seed_corpus DIR [DICTIONARY]\n";
     return 2;
   }
-  if (argc == 3) writeDictionary(argv[2]);
+  if (argc == 3) WriteDictionary(argv[2]);
   const fs::path dir = argv[1];
   fs::create_directories(dir);
   int n = 0;
-  for (const VerbTable& verb : verbTables()) {
+  for (const VerbTable& verb : VerbTables()) {
     for (const Row& row : verb.rows) {
-      write(dir, "item-" + std::to_string(n++), kOpen + commandFor(verb, row) + "\nclose movie\n");
+      Write(dir, "item-" + std::to_string(n++), kOpen + CommandFor(verb, row) + "\nclose movie\n");
     }
-    for (const Row& row : commonRows()) {
-      write(dir, "item-" + std::to_string(n++), kOpen + commandFor(verb, row) + "\n");
+    for (const Row& row : CommonRows()) {
+      Write(dir, "item-" + std::to_string(n++), kOpen + CommandFor(verb, row) + "\n");
     }
   }
-  for (const char* text : kQuoting) write(dir, "quoting-" + std::to_string(n++), text);
+  for (const char* text : kQuoting) Write(dir, "quoting-" + std::to_string(n++), text);
   return 0;
 }

@@ -13,11 +13,11 @@ namespace cinelark::reliability {
 
 // What an open of the case must give.
 enum class Expect {
-  Invalid,   // 296: exists and is readable, but cannot be played
-  NotFound,  // 275: missing or unreadable
-  Fails,     // some error code; which one is the device's choice
-  Opens,     // 0: real media whatever its name
-  Either,    // 0 or an error code: damaged media that may still play in part
+  kInvalid,   // 296: exists and is readable, but cannot be played
+  kNotFound,  // 275: missing or unreadable
+  kFails,     // some error code; which one is the device's choice
+  kOpens,     // 0: real media whatever its name
+  kEither,    // 0 or an error code: damaged media that may still play in part
 };
 
 struct BadMediaCase {
@@ -25,10 +25,10 @@ struct BadMediaCase {
   Expect expect;
   std::function<void(const std::filesystem::path& file)> make;
   std::string extension = ".mp4";
-  bool meaninglessAsRoot = false;  // root reads files whatever their mode bits say
+  bool meaningless_as_root = false;  // root reads files whatever their mode bits say
 };
 
-std::vector<BadMediaCase> badMediaCases();
+std::vector<BadMediaCase> BadMediaCases();
 
 // Test output names a case by its name.
 inline void PrintTo(const BadMediaCase& c, std::ostream* os) { *os << c.name; }

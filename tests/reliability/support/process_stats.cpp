@@ -6,7 +6,7 @@
 
 namespace cinelark::reliability {
 
-long residentKilobytes() {
+long ResidentKilobytes() {
   std::ifstream status("/proc/self/status");
   std::string key;
   while (status >> key) {
@@ -20,7 +20,7 @@ long residentKilobytes() {
   return -1;
 }
 
-int openDescriptors() {
+int OpenDescriptors() {
   int n = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
     ++n;

@@ -4,8 +4,8 @@
 namespace cinelark::reliability {
 
 // The resident size in kilobytes, or -1 when it cannot be read.
-long residentKilobytes();
+long ResidentKilobytes();
 // The number of open file descriptors.
-int openDescriptors();
+int OpenDescriptors();
 
 }  // namespace cinelark::reliability

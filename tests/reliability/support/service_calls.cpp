@@ -6,7 +6,7 @@
 
 namespace cinelark::reliability {
 
-Result send(const std::string& command) {
+Result Send(const std::string& command) {
   char reply[128] = "";
   const auto start = std::chrono::steady_clock::now();
   Result r;
@@ -17,20 +17,20 @@ Result send(const std::string& command) {
   return r;
 }
 
-std::string errorText(std::int32_t code) {
+std::string ErrorText(std::int32_t code) {
   char text[256] = "";
   return mciGetErrorStringA(code, text, sizeof text) == 1 ? std::string(text) : std::string();
 }
 
-std::string describe(const Result& result) {
-  return std::to_string(result.code) + " (" + errorText(result.code) + ")";
+std::string Describe(const Result& result) {
+  return std::to_string(result.code) + " (" + ErrorText(result.code) + ")";
 }
 
-std::string mediaFile(const std::string& name) {
+std::string MediaFile(const std::string& name) {
   const char* dir = std::getenv("CINELARK_TEST_MEDIA");
   return std::string(dir ? dir : CINELARK_TEST_MEDIA_DIR) + "/" + name;
 }
 
-std::string quoted(const std::string& path) { return "\"" + path + "\""; }
+std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 
 }  // namespace cinelark::reliability

@@ -14,16 +14,16 @@ struct Result {
 };
 
 // Sends one command with the classic 128-byte reply area.
-Result send(const std::string& command);
+Result Send(const std::string& command);
 // The service's message for `code`; empty when it does not know the code.
-std::string errorText(std::int32_t code);
+std::string ErrorText(std::int32_t code);
 // Text for assertion messages: "CODE (message)".
-std::string describe(const Result& result);
+std::string Describe(const Result& result);
 
 // A file of the generated test media ($CINELARK_TEST_MEDIA).
-std::string mediaFile(const std::string& name);
+std::string MediaFile(const std::string& name);
 // A file name in double quotes, as commands take it.
-std::string quoted(const std::string& path);
+std::string Quoted(const std::string& path);
 
 }  // namespace cinelark::reliability
 

@@ -17,9 +17,9 @@
 // A host's life with a control:
 //   ComPtr<IDispatch> player = CreateObject("Cinelark.cVideoPlayer", &r);
 //   auto control = player.As<IWindowedControl>();  void* w; control->GetWidget(&w);
-//   Advise(player.get(), kEventIid, sink.get(), &cookie);
-//   CallMethod(player.get(), id, {Variant::FromUtf8(file), Variant::FromBool(false)}, &res, &ex);
-//   ... Unadvise(player.get(), kEventIid, cookie); player.Reset();
+//   Advise(player.Get(), kEventIid, sink.Get(), &cookie);
+//   CallMethod(player.Get(), id, {Variant::FromUtf8(file), Variant::FromBool(false)}, &res, &ex);
+//   ... Unadvise(player.Get(), kEventIid, cookie); player.Reset();
 #pragma once
 
 #include "cinelark/com/control.h"

@@ -10,7 +10,7 @@ constexpr std::int32_t kMaxVolume = 1000;
 
 // Makes `row` a GstValueArray of `values`: one row of audiomixmatrix's matrix, whose
 // cells are doubles in -1..1.
-void fillRow(GValue* row, std::initializer_list<double> values) {
+void FillRow(GValue* row, std::initializer_list<double> values) {
   g_value_init(row, GST_TYPE_ARRAY);
   for (double v : values) {
     GValue cell = G_VALUE_INIT;
@@ -21,14 +21,14 @@ void fillRow(GValue* row, std::initializer_list<double> values) {
 }
 
 // Sets audiomixmatrix's 2x2 matrix to diag(left, right): no crosstalk.
-void setDiagonal(GstElement* matrix, double left, double right) {
+void SetDiagonal(GstElement* matrix, double left, double right) {
   GValue rows = G_VALUE_INIT;
   g_value_init(&rows, GST_TYPE_ARRAY);
   GValue row = G_VALUE_INIT;
-  fillRow(&row, {left, 0.0});
+  FillRow(&row, {left, 0.0});
   gst_value_array_append_and_take_value(&rows, &row);
   GValue row2 = G_VALUE_INIT;
-  fillRow(&row2, {0.0, right});
+  FillRow(&row2, {0.0, right});
   gst_value_array_append_and_take_value(&rows, &row2);
   g_object_set_property(G_OBJECT(matrix), "matrix", &rows);
   g_value_unset(&rows);
@@ -53,13 +53,13 @@ constexpr std::array<Piece, 5> kChain{{
 // can report a time centuries ahead; the sink would then write its samples that far
 // ahead and never drain. Without slaving it reads that time once per playback start,
 // while its stream is still corked, and then plays at the device's own rate.
-void stopSlaving(GstBin*, GstBin*, GstElement* element, gpointer) {
+void StopSlaving(GstBin*, GstBin*, GstElement* element, gpointer) {
   if (!GST_OBJECT_FLAG_IS_SET(element, GST_ELEMENT_FLAG_SINK)) return;
   if (!g_object_class_find_property(G_OBJECT_GET_CLASS(element), "slave-method")) return;
   gst_util_set_object_arg(G_OBJECT(element), "slave-method", "none");
 }
 
-GstElement* makeSink(GstElement* sink, std::string& error) {
+GstElement* MakeSink(GstElement* sink, std::string& error) {
   if (sink) return sink;
   GstElement* made = gst_element_factory_make("autoaudiosink", "sink");
   if (!made) error = "the GStreamer element autoaudiosink is not installed";
@@ -68,12 +68,12 @@ GstElement* makeSink(GstElement* sink, std::string& error) {
 
 }  // namespace
 
-std::unique_ptr<AudioSink> AudioSink::create(std::string& error, GstElement* sink) {
+std::unique_ptr<AudioSink> AudioSink::Create(std::string& error, GstElement* sink) {
   if (!gst_is_initialized()) gst_init(nullptr, nullptr);
   GstElement* bin = gst_bin_new("cinelark-audio-sink");
   gst_object_ref_sink(bin);
   // Also reaches the sink autoaudiosink picks when it leaves NULL.
-  g_signal_connect(bin, "deep-element-added", G_CALLBACK(stopSlaving), nullptr);
+  g_signal_connect(bin, "deep-element-added", G_CALLBACK(StopSlaving), nullptr);
   std::array<GstElement*, kChain.size() + 1> elements{};
   for (std::size_t i = 0; i < kChain.size(); ++i) {
     elements[i] = gst_element_factory_make(kChain[i].factory, kChain[i].name);
@@ -85,7 +85,7 @@ std::unique_ptr<AudioSink> AudioSink::create(std::string& error, GstElement* sin
       return nullptr;
     }
   }
-  elements.back() = makeSink(sink, error);
+  elements.back() = MakeSink(sink, error);
   if (!elements.back()) {
     for (std::size_t j = 0; j < kChain.size(); ++j) gst_object_unref(elements[j]);
     gst_object_unref(bin);
@@ -102,7 +102,7 @@ std::unique_ptr<AudioSink> AudioSink::create(std::string& error, GstElement* sin
                static_cast<guint64>(0x3), nullptr);
   // In manual mode audiomixmatrix refuses every format until it has a matrix, so it
   // needs one before it is linked.
-  setDiagonal(matrix, 1.0, 1.0);
+  SetDiagonal(matrix, 1.0, 1.0);
 
   for (std::size_t i = 0; i + 1 < elements.size(); ++i) {
     if (!gst_element_link(elements[i], elements[i + 1])) {
@@ -124,9 +124,9 @@ AudioSink::AudioSink(GstElement* bin, GstElement* matrix) : bin_(bin), matrix_(m
 
 AudioSink::~AudioSink() { gst_object_unref(bin_); }
 
-GstElement* AudioSink::bin() const { return bin_; }
+GstElement* AudioSink::Bin() const { return bin_; }
 
-void AudioSink::setVolume(Channel channel, std::int32_t volume) {
+void AudioSink::SetVolume(Channel channel, std::int32_t volume) {
   const std::int32_t clamped = std::clamp(volume, 0, kMaxVolume);
   std::lock_guard lock(mutex_);
   switch (channel) {
@@ -140,10 +140,10 @@ void AudioSink::setVolume(Channel channel, std::int32_t volume) {
       right_ = clamped;
       break;
   }
-  applyLocked();
+  ApplyLocked();
 }
 
-std::int32_t AudioSink::volume(Channel channel) const {
+std::int32_t AudioSink::Volume(Channel channel) const {
   std::lock_guard lock(mutex_);
   switch (channel) {
     case Channel::kLeft:
@@ -156,14 +156,14 @@ std::int32_t AudioSink::volume(Channel channel) const {
   return master_;
 }
 
-void AudioSink::setOn(Channel channel, bool on) {
+void AudioSink::SetOn(Channel channel, bool on) {
   std::lock_guard lock(mutex_);
   if (channel != Channel::kRight) left_on_ = on;
   if (channel != Channel::kLeft) right_on_ = on;
-  applyLocked();
+  ApplyLocked();
 }
 
-bool AudioSink::on(Channel channel) const {
+bool AudioSink::On(Channel channel) const {
   std::lock_guard lock(mutex_);
   switch (channel) {
     case Channel::kLeft:
@@ -176,7 +176,7 @@ bool AudioSink::on(Channel channel) const {
   return left_on_ || right_on_;
 }
 
-double AudioSink::gain(Channel channel) const {
+double AudioSink::Gain(Channel channel) const {
   std::lock_guard lock(mutex_);
   const double master = master_ / double{kMaxVolume};
   const double left = left_on_ ? left_ / double{kMaxVolume} : 0.0;
@@ -194,11 +194,11 @@ double AudioSink::gain(Channel channel) const {
 
 // Called with mutex_ held, so two setters on different threads cannot apply their
 // matrices in the opposite order to their state changes.
-void AudioSink::applyLocked() {
+void AudioSink::ApplyLocked() {
   const double master = master_ / double{kMaxVolume};
   const double left = left_on_ ? master * left_ / double{kMaxVolume} : 0.0;
   const double right = right_on_ ? master * right_ / double{kMaxVolume} : 0.0;
-  setDiagonal(matrix_, left, right);
+  SetDiagonal(matrix_, left, right);
 }
 
 }  // namespace cinelark::mci::audio

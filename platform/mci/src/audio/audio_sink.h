@@ -28,11 +28,11 @@
 // pipeline is playing; a change applies to the next buffer.
 //
 // Ownership: the object holds one reference to the bin. Handing the bin to playbin
-// (g_object_set(playbin, "audio-sink", sink.bin(), nullptr)) adds playbin's own, so the
+// (g_object_set(playbin, "audio-sink", sink.Bin(), nullptr)) adds playbin's own, so the
 // object and the pipeline may be destroyed in either order; the setters keep working
 // on a bin that playbin has released.
 //
-// Errors: create() fails, with a text naming the missing element, when a GStreamer
+// Errors: Create() fails, with a text naming the missing element, when a GStreamer
 // plugin is not installed. Volumes outside 0..1000 are clamped (the caller checks ranges
 // and reports its own error).
 #pragma once
@@ -53,27 +53,27 @@ class AudioSink {
   // `sink` (optional, floating references are sunk) replaces autoaudiosink as the last
   // element, for tests that read the output. Returns nullptr, with a text in
   // `error`, when an element cannot be made.
-  static std::unique_ptr<AudioSink> create(std::string& error, GstElement* sink = nullptr);
+  static std::unique_ptr<AudioSink> Create(std::string& error, GstElement* sink = nullptr);
   ~AudioSink();
   AudioSink(const AudioSink&) = delete;
   AudioSink& operator=(const AudioSink&) = delete;
 
-  GstElement* bin() const;  // borrowed; owned by this object (and playbin once given)
+  GstElement* Bin() const;  // borrowed; owned by this object (and playbin once given)
 
   // kAll is the master volume.
-  void setVolume(Channel channel, std::int32_t volume);
-  std::int32_t volume(Channel channel) const;
+  void SetVolume(Channel channel, std::int32_t volume);
+  std::int32_t Volume(Channel channel) const;
 
   // kAll switches both channels.
-  void setOn(Channel channel, bool on);
-  bool on(Channel channel) const;  // kAll: true when either channel is on
+  void SetOn(Channel channel, bool on);
+  bool On(Channel channel) const;  // kAll: true when either channel is on
 
   // The linear gain each channel gets now (for tests and logs).
-  double gain(Channel channel) const;
+  double Gain(Channel channel) const;
 
  private:
   AudioSink(GstElement* bin, GstElement* matrix);
-  void applyLocked();
+  void ApplyLocked();
 
   GstElement* bin_;
   GstElement* matrix_;  // owned by bin_

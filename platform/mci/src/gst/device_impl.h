@@ -6,7 +6,7 @@
 // `position` is the truth (set by every seek, step and halt); while playing it is asked
 // of the sink. `segment` says what the pipeline's current segment plays: a resume keeps
 // its rate and stop, and a play while playing that changes neither does nothing. Every
-// start from a halt seeks (see startPlay in transport.cpp).
+// start from a halt seeks (see StartPlay in transport.cpp).
 //
 // Threading: every public call holds `mutex` (the interpreter already serialises, so
 // it is free in practice) and so does the watcher thread, which takes in end of
@@ -55,42 +55,42 @@ struct MpegVideoDevice::Impl {
   gst::FrameClock frames;
   std::optional<GstClockTime> duration;
 
-  Mode mode = Mode::Stopped;
-  TimeFormat format = TimeFormat::Milliseconds;
+  Mode mode = Mode::kStopped;
+  TimeFormat format = TimeFormat::kMilliseconds;
   std::int32_t speed = 1000;
   std::int32_t volumes[3] = {1000, 1000, 1000};  // All (master), Left, Right
-  bool audioOnLeft = true, audioOnRight = true;
+  bool audio_on_left = true, audio_on_right = true;
 
-  GstClockTime position = 0;    // while not playing
-  GstClockTime playEnd = 0;     // where the current play stops (its `to`, else the end)
-  GstClockTime seekTarget = 0;  // answered while a fresh seek hides the position
+  GstClockTime position = 0;     // while not playing
+  GstClockTime play_end = 0;     // where the current play stops (its `to`, else the end)
+  GstClockTime seek_target = 0;  // answered while a fresh seek hides the position
   Segment segment;
 
   ~Impl();
-  Code open(const std::string& path, const WindowSpec& window);
-  Code preroll();
-  void readFacts();
-  void startWatcher();
+  Code Open(const std::string& path, const WindowSpec& window);
+  Code Preroll();
+  void ReadFacts();
+  void StartWatcher();
 
   // Acts on what was reported since the last call: end of stream, errors, input.
-  void takeReports();
-  void endOfPlay(GstClockTime at);
+  void TakeReports();
+  void EndOfPlay(GstClockTime at);
 
   // Time in the current format, and back.
-  std::int64_t toUnits(GstClockTime time) const;
-  GstClockTime fromUnits(std::int64_t units) const;
+  std::int64_t ToUnits(GstClockTime time) const;
+  GstClockTime FromUnits(std::int64_t units) const;
   GstClockTime end();  // the length as a time
-  std::int64_t lengthUnits();
-  GstClockTime currentTime();
-  GstElement* clockSink() const;
+  std::int64_t LengthUnits();
+  GstClockTime CurrentTime();
+  GstElement* ClockSink() const;
 
   // Transport helpers (transport.cpp).
-  Code startPlay(std::optional<GstClockTime> from, std::optional<GstClockTime> stop,
-                 GstClockTime endAt);
-  Code halt(Mode next);
-  Code seekTime(GstClockTime target, GstClockTime reported);
-  Code redraw();
-  Code waitForPlayEnd();
+  Code StartPlay(std::optional<GstClockTime> from, std::optional<GstClockTime> stop,
+                 GstClockTime end_at);
+  Code Halt(Mode next);
+  Code SeekTime(GstClockTime target, GstClockTime reported);
+  Code Redraw();
+  Code WaitForPlayEnd();
 };
 
 }  // namespace cinelark::mci

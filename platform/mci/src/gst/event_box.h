@@ -15,11 +15,11 @@
 namespace cinelark::mci::gst {
 
 struct Reports {
-  std::uint64_t eos = 0;        // end of stream of the whole pipeline
-  std::uint64_t errors = 0;     // first error of each failure
-  std::uint64_t steps = 0;      // step-done from a sink
-  std::uint64_t input = 0;      // Escape or click in the full-screen window
-  bool closing = false;         // the device is being destroyed
+  std::uint64_t eos = 0;     // end of stream of the whole pipeline
+  std::uint64_t errors = 0;  // first error of each failure
+  std::uint64_t steps = 0;   // step-done from a sink
+  std::uint64_t input = 0;   // Escape or click in the full-screen window
+  bool closing = false;      // the device is being destroyed
 };
 
 class EventBox {
@@ -28,7 +28,7 @@ class EventBox {
 
   // Applies `change` to the counters under the box's lock and wakes every waiter.
   template <class Change>
-  void post(Change change) {
+  void Post(Change change) {
     {
       std::lock_guard lock(mutex_);
       change(reports_);
@@ -36,14 +36,14 @@ class EventBox {
     changed_.notify_all();
   }
 
-  Reports snapshot() const {
+  Reports Snapshot() const {
     std::lock_guard lock(mutex_);
     return reports_;
   }
 
   // Waits until `done(reports)` holds or `deadline` passes; returns whether it held.
   template <class Done>
-  bool waitUntil(Done done, Clock::time_point deadline) {
+  bool WaitUntil(Done done, Clock::time_point deadline) {
     std::unique_lock lock(mutex_);
     return changed_.wait_until(lock, deadline, [&] { return done(reports_); });
   }

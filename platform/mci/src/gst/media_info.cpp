@@ -11,10 +11,11 @@ constexpr std::int32_t kDefaultFps = 25;
 
 // Bits one pixel takes on average: each component's depth divided by its subsampling
 // (12 for I420, 16 for YUY2, 24 for RGB).
-std::int32_t bitsPerPixel(const GstVideoFormatInfo* format) {
+std::int32_t BitsPerPixel(const GstVideoFormatInfo* format) {
   std::int32_t bits = 0;
   for (guint c = 0; c < GST_VIDEO_FORMAT_INFO_N_COMPONENTS(format); ++c) {
-    const guint shift = GST_VIDEO_FORMAT_INFO_W_SUB(format, c) + GST_VIDEO_FORMAT_INFO_H_SUB(format, c);
+    const guint shift =
+        GST_VIDEO_FORMAT_INFO_W_SUB(format, c) + GST_VIDEO_FORMAT_INFO_H_SUB(format, c);
     bits += static_cast<std::int32_t>(GST_VIDEO_FORMAT_INFO_DEPTH(format, c) >> shift);
   }
   return bits;
@@ -22,28 +23,30 @@ std::int32_t bitsPerPixel(const GstVideoFormatInfo* format) {
 
 }  // namespace
 
-FrameClock::FrameClock(GstClockTime origin, std::int32_t fpsN, std::int32_t fpsD)
+FrameClock::FrameClock(GstClockTime origin, std::int32_t fps_n, std::int32_t fps_d)
     : origin_(origin) {
-  if (fpsN > 0 && fpsD > 0) {
-    fpsN_ = static_cast<std::uint64_t>(fpsN);
-    fpsD_ = static_cast<std::uint64_t>(fpsD);
+  if (fps_n > 0 && fps_d > 0) {
+    fpsN_ = static_cast<std::uint64_t>(fps_n);
+    fpsD_ = static_cast<std::uint64_t>(fps_d);
   } else {
     fpsN_ = kDefaultFps;
     fpsD_ = 1;
   }
 }
 
-GstClockTime FrameClock::frameStart(std::int64_t frame) const {
+GstClockTime FrameClock::FrameStart(std::int64_t frame) const {
   if (frame <= 0) return origin_;
-  return origin_ + gst_util_uint64_scale_ceil(static_cast<guint64>(frame), GST_SECOND * fpsD_, fpsN_);
+  return origin_ +
+         gst_util_uint64_scale_ceil(static_cast<guint64>(frame), GST_SECOND * fpsD_, fpsN_);
 }
 
-std::int64_t FrameClock::frameAt(GstClockTime time) const {
+std::int64_t FrameClock::FrameAt(GstClockTime time) const {
   if (time <= origin_) return 0;
-  return static_cast<std::int64_t>(gst_util_uint64_scale(time - origin_, fpsN_, GST_SECOND * fpsD_));
+  return static_cast<std::int64_t>(
+      gst_util_uint64_scale(time - origin_, fpsN_, GST_SECOND * fpsD_));
 }
 
-std::int64_t FrameClock::framesUntil(GstClockTime end) const {
+std::int64_t FrameClock::FramesUntil(GstClockTime end) const {
   if (end <= origin_) return 0;
   // A frame that starts before the end counts; a few microseconds of rounding in the
   // container's duration must not add or drop one.
@@ -51,11 +54,11 @@ std::int64_t FrameClock::framesUntil(GstClockTime end) const {
       gst_util_uint64_scale_round(end - origin_, fpsN_, GST_SECOND * fpsD_));
 }
 
-std::int32_t FrameClock::ratePerThousand() const {
+std::int32_t FrameClock::RatePerThousand() const {
   return static_cast<std::int32_t>(gst_util_uint64_scale_round(fpsN_, 1000, fpsD_));
 }
 
-std::optional<VideoFacts> readVideoFacts(GstElement* playbin) {
+std::optional<VideoFacts> ReadVideoFacts(GstElement* playbin) {
   gint videos = 0;
   g_object_get(playbin, "n-video", &videos, nullptr);
   if (videos <= 0) return std::nullopt;
@@ -67,28 +70,29 @@ std::optional<VideoFacts> readVideoFacts(GstElement* playbin) {
   VideoFacts facts;
   GstVideoInfo info;
   if (caps && gst_video_info_from_caps(&info, caps)) {
-    const gint parN = GST_VIDEO_INFO_PAR_N(&info) > 0 ? GST_VIDEO_INFO_PAR_N(&info) : 1;
-    const gint parD = GST_VIDEO_INFO_PAR_D(&info) > 0 ? GST_VIDEO_INFO_PAR_D(&info) : 1;
-    facts.width = static_cast<std::int32_t>(gst_util_uint64_scale_int(
-        static_cast<guint64>(GST_VIDEO_INFO_WIDTH(&info)), parN, parD));
+    const gint par_n = GST_VIDEO_INFO_PAR_N(&info) > 0 ? GST_VIDEO_INFO_PAR_N(&info) : 1;
+    const gint par_d = GST_VIDEO_INFO_PAR_D(&info) > 0 ? GST_VIDEO_INFO_PAR_D(&info) : 1;
+    facts.width = static_cast<std::int32_t>(
+        gst_util_uint64_scale_int(static_cast<guint64>(GST_VIDEO_INFO_WIDTH(&info)), par_n, par_d));
     facts.height = GST_VIDEO_INFO_HEIGHT(&info);
-    facts.bitsPerPixel = bitsPerPixel(info.finfo);
-    facts.fpsN = GST_VIDEO_INFO_FPS_N(&info);
-    facts.fpsD = GST_VIDEO_INFO_FPS_D(&info);
+    facts.bits_per_pixel = BitsPerPixel(info.finfo);
+    facts.fps_n = GST_VIDEO_INFO_FPS_N(&info);
+    facts.fps_d = GST_VIDEO_INFO_FPS_D(&info);
   }
   if (caps) gst_caps_unref(caps);
   return facts;
 }
 
-std::optional<GstClockTime> shownFrameTime(GstElement* videoSink) {
+std::optional<GstClockTime> ShownFrameTime(GstElement* video_sink) {
   GstSample* sample = nullptr;
-  g_object_get(videoSink, "last-sample", &sample, nullptr);
+  g_object_get(video_sink, "last-sample", &sample, nullptr);
   if (!sample) return std::nullopt;
   std::optional<GstClockTime> result;
   GstBuffer* buffer = gst_sample_get_buffer(sample);
   const GstSegment* segment = gst_sample_get_segment(sample);
   if (buffer && segment && GST_BUFFER_PTS_IS_VALID(buffer)) {
-    const guint64 time = gst_segment_to_stream_time(segment, GST_FORMAT_TIME, GST_BUFFER_PTS(buffer));
+    const guint64 time =
+        gst_segment_to_stream_time(segment, GST_FORMAT_TIME, GST_BUFFER_PTS(buffer));
     if (time != GST_CLOCK_TIME_NONE) result = time;
   }
   gst_sample_unref(sample);

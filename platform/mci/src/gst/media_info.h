@@ -4,7 +4,7 @@
 // Frame numbers count from the first frame's stream time (`origin`), not from 0: WebM
 // starts a few milliseconds in, MPEG-TS far later. Frame n starts at
 // origin + ceil(n x frame duration); a time maps back to the frame that contains it,
-// so frameAt(frameStart(n)) == n for every n.
+// so FrameAt(FrameStart(n)) == n for every n.
 #pragma once
 
 #include <gst/gst.h>
@@ -16,22 +16,22 @@ namespace cinelark::mci::gst {
 
 struct VideoFacts {
   std::int32_t width = 0, height = 0;  // natural display size (pixel aspect applied)
-  std::int32_t bitsPerPixel = 0;
-  std::int32_t fpsN = 0, fpsD = 1;     // 0/1 when the stream does not say
+  std::int32_t bits_per_pixel = 0;
+  std::int32_t fps_n = 0, fps_d = 1;  // 0/1 when the stream does not say
 };
 
 class FrameClock {
  public:
   FrameClock() = default;
   // A rate of 0 (unknown) counts 25 frames per second, so frame commands still work.
-  FrameClock(GstClockTime origin, std::int32_t fpsN, std::int32_t fpsD);
+  FrameClock(GstClockTime origin, std::int32_t fps_n, std::int32_t fps_d);
 
-  GstClockTime origin() const { return origin_; }
-  GstClockTime frameStart(std::int64_t frame) const;
-  std::int64_t frameAt(GstClockTime time) const;
+  GstClockTime Origin() const { return origin_; }
+  GstClockTime FrameStart(std::int64_t frame) const;
+  std::int64_t FrameAt(GstClockTime time) const;
   // Number of frames in [origin, end): the frame count of a stream that ends at `end`.
-  std::int64_t framesUntil(GstClockTime end) const;
-  std::int32_t ratePerThousand() const;  // frames per second x 1000
+  std::int64_t FramesUntil(GstClockTime end) const;
+  std::int32_t RatePerThousand() const;  // frames per second x 1000
 
  private:
   GstClockTime origin_ = 0;
@@ -40,9 +40,9 @@ class FrameClock {
 
 // Size, rate and depth of the decoded video, from the caps of playbin's first video
 // stream; nullopt for media without video.
-std::optional<VideoFacts> readVideoFacts(GstElement* playbin);
+std::optional<VideoFacts> ReadVideoFacts(GstElement* playbin);
 
 // Stream time of the frame the video sink holds now (its last sample).
-std::optional<GstClockTime> shownFrameTime(GstElement* videoSink);
+std::optional<GstClockTime> ShownFrameTime(GstElement* video_sink);
 
 }  // namespace cinelark::mci::gst

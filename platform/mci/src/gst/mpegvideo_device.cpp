@@ -13,94 +13,97 @@
 namespace cinelark::mci {
 namespace {
 
-std::string baseName(const std::string& path) {
+std::string BaseName(const std::string& path) {
   const auto slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // A regular file that this process may read.
-bool readableFile(const std::string& path) {
+bool ReadableFile(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
          ::access(path.c_str(), R_OK) == 0;
 }
 
-audio::Channel toAudio(Channel channel) {
+audio::Channel ToAudio(Channel channel) {
   switch (channel) {
-    case Channel::Left: return audio::Channel::kLeft;
-    case Channel::Right: return audio::Channel::kRight;
-    case Channel::All: break;
+    case Channel::kLeft:
+      return audio::Channel::kLeft;
+    case Channel::kRight:
+      return audio::Channel::kRight;
+    case Channel::kAll:
+      break;
   }
   return audio::Channel::kAll;
 }
 
-std::size_t index(Channel channel) { return static_cast<std::size_t>(channel); }
+std::size_t Index(Channel channel) { return static_cast<std::size_t>(channel); }
 
 }  // namespace
 
 // ---- lifecycle --------------------------------------------------------------------
 
-Code MpegVideoDevice::Impl::open(const std::string& path, const WindowSpec& window) {
-  const std::string uri = gst::fileUri(path);
+Code MpegVideoDevice::Impl::Open(const std::string& path, const WindowSpec& window) {
+  const std::string uri = gst::FileUri(path);
   if (uri.empty()) return err::kFileNotFound;
-  video = std::make_unique<gst::VideoOutput>(window, baseName(path), events);
-  GstElement* videoSink = video->makeSink();
-  if (const Code code = video->checkHost(); code != err::kOk) return code;
-  std::string audioError;
-  audio = audio::AudioSink::create(audioError);
+  video = std::make_unique<gst::VideoOutput>(window, BaseName(path), events);
+  GstElement* video_sink = video->MakeSink();
+  if (const Code code = video->CheckHost(); code != err::kOk) return code;
+  std::string audio_error;
+  audio = audio::AudioSink::Create(audio_error);
   gst::VideoOutput* output = video.get();
-  pipeline = gst::Pipeline::create(uri, videoSink, audio ? audio->bin() : nullptr, events,
-                                   [output](GstElement* sink) { output->windowRequested(sink); });
+  pipeline = gst::Pipeline::Create(uri, video_sink, audio ? audio->Bin() : nullptr, events,
+                                   [output](GstElement* sink) { output->WindowRequested(sink); });
   if (!pipeline) return err::kCannotLoadDriver;
-  video->watch(pipeline->element());
-  if (const Code code = preroll(); code != err::kOk) return code;
-  readFacts();
-  if (facts && video->displayed() && video->windowError() != err::kOk) return err::kCreateWindow;
-  taken = events.snapshot();
-  startWatcher();
+  video->Watch(pipeline->Element());
+  if (const Code code = Preroll(); code != err::kOk) return code;
+  ReadFacts();
+  if (facts && video->Displayed() && video->WindowError() != err::kOk) return err::kCreateWindow;
+  taken = events.Snapshot();
+  StartWatcher();
   return err::kOk;
 }
 
-Code MpegVideoDevice::Impl::preroll() {
-  if (!pipeline->setState(GST_STATE_PAUSED)) return err::kInvalidFile;
+Code MpegVideoDevice::Impl::Preroll() {
+  if (!pipeline->SetState(GST_STATE_PAUSED)) return err::kInvalidFile;
   // An error aborts the wait at once; only a stream that neither prerolls nor fails
   // takes the whole bound.
-  if (!pipeline->waitSettled(kOpenBound)) return err::kInvalidFile;
-  if (events.snapshot().errors != 0) return err::kInvalidFile;
+  if (!pipeline->WaitSettled(kOpenBound)) return err::kInvalidFile;
+  if (events.Snapshot().errors != 0) return err::kInvalidFile;
   return err::kOk;
 }
 
-void MpegVideoDevice::Impl::readFacts() {
-  facts = gst::readVideoFacts(pipeline->element());
+void MpegVideoDevice::Impl::ReadFacts() {
+  facts = gst::ReadVideoFacts(pipeline->Element());
   GstClockTime origin = 0;
   if (facts) {
-    origin = gst::shownFrameTime(video->sink()).value_or(0);
-    frames = gst::FrameClock(origin, facts->fpsN, facts->fpsD);
-    video->setNaturalSize(facts->width, facts->height);
+    origin = gst::ShownFrameTime(video->Sink()).value_or(0);
+    frames = gst::FrameClock(origin, facts->fps_n, facts->fps_d);
+    video->SetNaturalSize(facts->width, facts->height);
   }
-  duration = pipeline->duration();
+  duration = pipeline->Duration();
 }
 
-void MpegVideoDevice::Impl::startWatcher() {
+void MpegVideoDevice::Impl::StartWatcher() {
   watcher = std::thread([this] {
-    gst::Reports seen = events.snapshot();
+    gst::Reports seen = events.Snapshot();
     for (;;) {
-      events.waitUntil(
+      events.WaitUntil(
           [&](const gst::Reports& now) {
             return now.closing || now.eos != seen.eos || now.errors != seen.errors ||
                    now.input != seen.input;
           },
           gst::EventBox::Clock::now() + 1h);
-      seen = events.snapshot();
+      seen = events.Snapshot();
       if (seen.closing) return;
       std::lock_guard lock(mutex);
-      takeReports();
+      TakeReports();
     }
   });
 }
 
 MpegVideoDevice::Impl::~Impl() {
-  events.post([](gst::Reports& r) { r.closing = true; });
+  events.Post([](gst::Reports& r) { r.closing = true; });
   if (watcher.joinable()) watcher.join();
   // The pipeline stops before the windows go, so the sink never draws into a window
   // that no longer exists; the windows go before the host's, which may follow at once.
@@ -111,90 +114,88 @@ MpegVideoDevice::Impl::~Impl() {
 
 // ---- reports ----------------------------------------------------------------------
 
-void MpegVideoDevice::Impl::takeReports() {
-  const gst::Reports now = events.snapshot();
+void MpegVideoDevice::Impl::TakeReports() {
+  const gst::Reports now = events.Snapshot();
   const gst::Reports before = taken;
   taken = now;
-  if (now.errors != before.errors && mode == Mode::Playing) {
-    position = currentTime();
-    pipeline->setState(GST_STATE_PAUSED);
-    mode = Mode::Stopped;
+  if (now.errors != before.errors && mode == Mode::kPlaying) {
+    position = CurrentTime();
+    pipeline->SetState(GST_STATE_PAUSED);
+    mode = Mode::kStopped;
     segment.valid = false;
-    video->leaveFullScreen();
+    video->LeaveFullScreen();
   }
-  if (now.eos != before.eos && mode == Mode::Playing) endOfPlay(playEnd);
-  if (now.input != before.input && video->fullScreen()) {
+  if (now.eos != before.eos && mode == Mode::kPlaying) EndOfPlay(play_end);
+  if (now.input != before.input && video->FullScreen()) {
     // Escape or a click: leave full screen and stop.
-    if (mode == Mode::Playing) halt(Mode::Stopped);
-    video->leaveFullScreen();
-    redraw();
+    if (mode == Mode::kPlaying) Halt(Mode::kStopped);
+    video->LeaveFullScreen();
+    Redraw();
   }
 }
 
-void MpegVideoDevice::Impl::endOfPlay(GstClockTime at) {
-  pipeline->setState(GST_STATE_PAUSED);
-  mode = Mode::Stopped;
+void MpegVideoDevice::Impl::EndOfPlay(GstClockTime at) {
+  pipeline->SetState(GST_STATE_PAUSED);
+  mode = Mode::kStopped;
   position = at;
   segment.valid = false;
-  if (video->fullScreen()) {
-    video->leaveFullScreen();
-    redraw();
+  if (video->FullScreen()) {
+    video->LeaveFullScreen();
+    Redraw();
   }
 }
 
 // ---- time -------------------------------------------------------------------------
 
 GstClockTime MpegVideoDevice::Impl::end() {
-  if (!duration) duration = pipeline->duration();  // some streams learn it late
+  if (!duration) duration = pipeline->Duration();  // some streams learn it late
   return duration.value_or(0);
 }
 
-std::int64_t MpegVideoDevice::Impl::lengthUnits() {
+std::int64_t MpegVideoDevice::Impl::LengthUnits() {
   const GstClockTime total = end();
-  if (format == TimeFormat::Frames) return frames.framesUntil(total);
+  if (format == TimeFormat::kFrames) return frames.FramesUntil(total);
   return static_cast<std::int64_t>(total / GST_MSECOND);
 }
 
-std::int64_t MpegVideoDevice::Impl::toUnits(GstClockTime time) const {
+std::int64_t MpegVideoDevice::Impl::ToUnits(GstClockTime time) const {
   if (duration && time >= *duration) {
-    return format == TimeFormat::Frames ? frames.framesUntil(*duration)
-                                        : static_cast<std::int64_t>(*duration / GST_MSECOND);
+    return format == TimeFormat::kFrames ? frames.FramesUntil(*duration)
+                                         : static_cast<std::int64_t>(*duration / GST_MSECOND);
   }
-  if (format == TimeFormat::Frames) return frames.frameAt(time);
+  if (format == TimeFormat::kFrames) return frames.FrameAt(time);
   return static_cast<std::int64_t>(time / GST_MSECOND);
 }
 
-GstClockTime MpegVideoDevice::Impl::fromUnits(std::int64_t units) const {
+GstClockTime MpegVideoDevice::Impl::FromUnits(std::int64_t units) const {
   if (units <= 0) return 0;
-  const GstClockTime time = format == TimeFormat::Frames
-                                ? frames.frameStart(units)
+  const GstClockTime time = format == TimeFormat::kFrames
+                                ? frames.FrameStart(units)
                                 : static_cast<GstClockTime>(units) * GST_MSECOND;
   return duration ? std::min(time, *duration) : time;
 }
 
-GstElement* MpegVideoDevice::Impl::clockSink() const {
-  return facts ? video->sink() : nullptr;
-}
+GstElement* MpegVideoDevice::Impl::ClockSink() const { return facts ? video->Sink() : nullptr; }
 
-GstClockTime MpegVideoDevice::Impl::currentTime() {
-  if (mode != Mode::Playing) return position;
+GstClockTime MpegVideoDevice::Impl::CurrentTime() {
+  if (mode != Mode::kPlaying) return position;
   // The sink answers cheaply; when it cannot (a sink busy prerolling) playbin may.
   // Just after a seek neither has a position yet: the seek's target is the answer.
-  if (const auto at = pipeline->position(clockSink())) return *at;
-  return pipeline->position(nullptr).value_or(seekTarget);
+  if (const auto at = pipeline->Position(ClockSink())) return *at;
+  return pipeline->Position(nullptr).value_or(seek_target);
 }
 
 // ---- public: lifecycle ------------------------------------------------------------
 
-Code MpegVideoDevice::open(const std::string& path, const WindowSpec& window,
+Code MpegVideoDevice::Open(const std::string& path, const WindowSpec& window,
                            std::unique_ptr<MpegVideoDevice>& device) {
   static std::once_flag once;
   std::call_once(once, [] {
     if (!gst_is_initialized()) gst_init(nullptr, nullptr);
   });
-  if (!readableFile(path)) return err::kFileNotFound;
+  if (!ReadableFile(path)) return err::kFileNotFound;
   auto impl = std::make_unique<Impl>();
-  if (const Code code = impl->open(path, window); code != err::kOk) return code;
+  if (const Code code = impl->Open(path, window); code != err::kOk) return code;
   device.reset(new MpegVideoDevice(std::move(impl)));
   return err::kOk;
 }
@@ -204,104 +205,104 @@ MpegVideoDevice::~MpegVideoDevice() = default;
 
 // ---- public: status items ---------------------------------------------------------
 
-Mode MpegVideoDevice::mode() {
+Mode MpegVideoDevice::CurrentMode() {
   std::lock_guard lock(impl_->mutex);
-  impl_->takeReports();
+  impl_->TakeReports();
   return impl_->mode;
 }
 
-std::int64_t MpegVideoDevice::length() {
+std::int64_t MpegVideoDevice::Length() {
   std::lock_guard lock(impl_->mutex);
-  return impl_->lengthUnits();
+  return impl_->LengthUnits();
 }
 
-std::int64_t MpegVideoDevice::position() {
+std::int64_t MpegVideoDevice::Position() {
   std::lock_guard lock(impl_->mutex);
-  impl_->takeReports();
-  return std::min(impl_->toUnits(impl_->currentTime()), impl_->lengthUnits());
+  impl_->TakeReports();
+  return std::min(impl_->ToUnits(impl_->CurrentTime()), impl_->LengthUnits());
 }
 
-Code MpegVideoDevice::setTimeFormat(TimeFormat format) {
+Code MpegVideoDevice::SetTimeFormat(TimeFormat format) {
   std::lock_guard lock(impl_->mutex);
   impl_->format = format;
   return err::kOk;
 }
 
-TimeFormat MpegVideoDevice::timeFormat() const { return impl_->format; }
-std::int32_t MpegVideoDevice::speed() const { return impl_->speed; }
+TimeFormat MpegVideoDevice::CurrentTimeFormat() const { return impl_->format; }
+std::int32_t MpegVideoDevice::Speed() const { return impl_->speed; }
 
-Code MpegVideoDevice::setVolume(Channel channel, std::int32_t volume) {
+Code MpegVideoDevice::SetVolume(Channel channel, std::int32_t volume) {
   if (volume < 0 || volume > 1000) return err::kOutOfRange;
   std::lock_guard lock(impl_->mutex);
-  impl_->volumes[index(channel)] = volume;
-  if (impl_->audio) impl_->audio->setVolume(toAudio(channel), volume);
+  impl_->volumes[Index(channel)] = volume;
+  if (impl_->audio) impl_->audio->SetVolume(ToAudio(channel), volume);
   return err::kOk;
 }
 
-std::int32_t MpegVideoDevice::volume(Channel channel) const {
-  return impl_->volumes[index(channel)];
+std::int32_t MpegVideoDevice::Volume(Channel channel) const {
+  return impl_->volumes[Index(channel)];
 }
 
-Code MpegVideoDevice::setAudio(Channel channel, bool on) {
+Code MpegVideoDevice::SetAudio(Channel channel, bool on) {
   std::lock_guard lock(impl_->mutex);
-  if (channel != Channel::Right) impl_->audioOnLeft = on;
-  if (channel != Channel::Left) impl_->audioOnRight = on;
-  if (impl_->audio) impl_->audio->setOn(toAudio(channel), on);
+  if (channel != Channel::kRight) impl_->audio_on_left = on;
+  if (channel != Channel::kLeft) impl_->audio_on_right = on;
+  if (impl_->audio) impl_->audio->SetOn(ToAudio(channel), on);
   return err::kOk;
 }
 
-bool MpegVideoDevice::audioOn() const { return impl_->audioOnLeft || impl_->audioOnRight; }
+bool MpegVideoDevice::AudioOn() const { return impl_->audio_on_left || impl_->audio_on_right; }
 
-Code MpegVideoDevice::setVideo(bool on) {
+Code MpegVideoDevice::SetVideo(bool on) {
   std::lock_guard lock(impl_->mutex);
-  if (impl_->video->videoOn() == on) return err::kOk;
-  impl_->video->setVideoOn(on);
-  return impl_->redraw();
+  if (impl_->video->VideoOn() == on) return err::kOk;
+  impl_->video->SetVideoOn(on);
+  return impl_->Redraw();
 }
 
-bool MpegVideoDevice::videoOn() const { return impl_->video->videoOn(); }
-bool MpegVideoDevice::hasVideo() const { return impl_->facts.has_value(); }
+bool MpegVideoDevice::VideoOn() const { return impl_->video->VideoOn(); }
+bool MpegVideoDevice::HasVideo() const { return impl_->facts.has_value(); }
 
-std::int32_t MpegVideoDevice::bitsPerPixel() const {
-  return impl_->facts ? impl_->facts->bitsPerPixel : 0;
+std::int32_t MpegVideoDevice::BitsPerPixel() const {
+  return impl_->facts ? impl_->facts->bits_per_pixel : 0;
 }
 
-std::int32_t MpegVideoDevice::frameRate() const { return nominalFrameRate(); }
+std::int32_t MpegVideoDevice::FrameRate() const { return NominalFrameRate(); }
 
-std::int32_t MpegVideoDevice::nominalFrameRate() const {
-  return impl_->facts ? impl_->frames.ratePerThousand() : 0;
+std::int32_t MpegVideoDevice::NominalFrameRate() const {
+  return impl_->facts ? impl_->frames.RatePerThousand() : 0;
 }
 
 // ---- public: window ---------------------------------------------------------------
 
-Code MpegVideoDevice::whereSource(Rect& rect) const {
-  if (!impl_->facts || !impl_->video->displayed()) return err::kNoWindow;
+Code MpegVideoDevice::WhereSource(Rect& rect) const {
+  if (!impl_->facts || !impl_->video->Displayed()) return err::kNoWindow;
   rect = {0, 0, impl_->facts->width, impl_->facts->height};
   return err::kOk;
 }
 
-Code MpegVideoDevice::whereDestination(bool max, Rect& rect) {
+Code MpegVideoDevice::WhereDestination(bool max, Rect& rect) {
   std::lock_guard lock(impl_->mutex);
   if (!impl_->facts) return err::kNoWindow;
-  return impl_->video->destination(max, rect);
+  return impl_->video->Destination(max, rect);
 }
 
-Code MpegVideoDevice::putWindow(const std::optional<Rect>& rect) {
+Code MpegVideoDevice::PutWindow(const std::optional<Rect>& rect) {
   std::lock_guard lock(impl_->mutex);
   if (!impl_->facts) return err::kNoWindow;
-  if (const Code code = impl_->video->put(rect); code != err::kOk) return code;
-  return impl_->redraw();
+  if (const Code code = impl_->video->Put(rect); code != err::kOk) return code;
+  return impl_->Redraw();
 }
 
-Code MpegVideoDevice::setWindowState(WindowState state) {
+Code MpegVideoDevice::SetWindowState(WindowState state) {
   std::lock_guard lock(impl_->mutex);
   if (!impl_->facts) return err::kNoWindow;
-  return impl_->video->setState(state);
+  return impl_->video->SetState(state);
 }
 
-std::string MpegVideoDevice::product() { return "Cinelark Media Engine"; }
+std::string MpegVideoDevice::Product() { return "Cinelark Media Engine"; }
 
-std::string MpegVideoDevice::version() {
+std::string MpegVideoDevice::Version() {
   gchar* gstreamer = gst_version_string();
   std::string text = std::string(CINELARK_VERSION) + " (" + gstreamer + ")";
   g_free(gstreamer);

@@ -1,6 +1,6 @@
 // The mpegvideo device: one media file played by one GStreamer pipeline.
 //
-// Lifecycle: MpegVideoDevice::open() builds and prerolls the pipeline and hands back a
+// Lifecycle: MpegVideoDevice::Open() builds and prerolls the pipeline and hands back a
 // device in mode Stopped at position 0 (time format milliseconds, speed 1000, volumes
 // 1000, audio and video on). Destroying the device stops the pipeline and destroys the
 // windows it made, before returning.
@@ -24,17 +24,17 @@
 
 namespace cinelark::mci {
 
-enum class Mode { NotReady, Stopped, Paused, Playing };
-enum class TimeFormat { Milliseconds, Frames };
-enum class Channel { All, Left, Right };
-enum class WindowState { Hide, Show, Minimize, Restore };
+enum class Mode { kNotReady, kStopped, kPaused, kPlaying };
+enum class TimeFormat { kMilliseconds, kFrames };
+enum class Channel { kAll, kLeft, kRight };
+enum class WindowState { kHide, kShow, kMinimize, kRestore };
 
 // Where the picture goes. Own: a top-level window of the device's own, titled with the
 // file name, shown when playback starts. Child: a child window of X11 window `xid` at 0,0
 // with the video's natural size. Handle: straight into X11 window `xid`.
 struct WindowSpec {
-  enum class Kind { Own, Child, Handle };
-  Kind kind = Kind::Own;
+  enum class Kind { kOwn, kChild, kHandle };
+  Kind kind = Kind::kOwn;
   std::uint64_t xid = 0;
 };
 
@@ -46,50 +46,50 @@ class MpegVideoDevice {
  public:
   // Opens `path` (a local file name, not a URI). 275 when it is missing or unreadable,
   // 296 when it cannot be decoded, 347 when the window cannot be made. Bounded wait.
-  static Code open(const std::string& path, const WindowSpec& window,
+  static Code Open(const std::string& path, const WindowSpec& window,
                    std::unique_ptr<MpegVideoDevice>& device);
   ~MpegVideoDevice();
   MpegVideoDevice(const MpegVideoDevice&) = delete;
   MpegVideoDevice& operator=(const MpegVideoDevice&) = delete;
 
   // Transport. `wait` returns when the play has ended.
-  Code play(std::optional<std::int64_t> from, std::optional<std::int64_t> to, bool fullscreen,
+  Code Play(std::optional<std::int64_t> from, std::optional<std::int64_t> to, bool fullscreen,
             bool wait);
-  Code pause();
-  Code resume();
-  Code stop();
-  Code seekToStart();
-  Code seekToEnd();
-  Code seekTo(std::int64_t position);
-  Code step(std::int64_t frames);
+  Code Pause();
+  Code Resume();
+  Code Stop();
+  Code SeekToStart();
+  Code SeekToEnd();
+  Code SeekTo(std::int64_t position);
+  Code Step(std::int64_t frames);
 
   // Status items.
-  Mode mode();
-  std::int64_t length();
-  std::int64_t position();
-  Code setTimeFormat(TimeFormat format);
-  TimeFormat timeFormat() const;
-  Code setSpeed(std::int32_t speed);  // 1..16000, 1000 = normal
-  std::int32_t speed() const;
-  Code setVolume(Channel channel, std::int32_t volume);  // 0..1000; All = master volume
-  std::int32_t volume(Channel channel) const;
-  Code setAudio(Channel channel, bool on);
-  bool audioOn() const;  // true when either channel is on
-  Code setVideo(bool on);
-  bool videoOn() const;
-  bool hasVideo() const;
-  std::int32_t bitsPerPixel() const;
-  std::int32_t frameRate() const;         // frames per second x 1000
-  std::int32_t nominalFrameRate() const;  // frames per second x 1000
+  Mode CurrentMode();
+  std::int64_t Length();
+  std::int64_t Position();
+  Code SetTimeFormat(TimeFormat format);
+  TimeFormat CurrentTimeFormat() const;
+  Code SetSpeed(std::int32_t speed);  // 1..16000, 1000 = normal
+  std::int32_t Speed() const;
+  Code SetVolume(Channel channel, std::int32_t volume);  // 0..1000; All = master volume
+  std::int32_t Volume(Channel channel) const;
+  Code SetAudio(Channel channel, bool on);
+  bool AudioOn() const;  // true when either channel is on
+  Code SetVideo(bool on);
+  bool VideoOn() const;
+  bool HasVideo() const;
+  std::int32_t BitsPerPixel() const;
+  std::int32_t FrameRate() const;         // frames per second x 1000
+  std::int32_t NominalFrameRate() const;  // frames per second x 1000
 
   // Window. 346 for audio-only media or without an X display.
-  Code whereSource(Rect& rect) const;
-  Code whereDestination(bool max, Rect& rect);
-  Code putWindow(const std::optional<Rect>& rect);
-  Code setWindowState(WindowState state);
+  Code WhereSource(Rect& rect) const;
+  Code WhereDestination(bool max, Rect& rect);
+  Code PutWindow(const std::optional<Rect>& rect);
+  Code SetWindowState(WindowState state);
 
-  static std::string product();  // "Cinelark Media Engine"
-  static std::string version();  // the project's version and GStreamer's
+  static std::string Product();  // "Cinelark Media Engine"
+  static std::string Version();  // the project's version and GStreamer's
 
  private:
   struct Impl;

@@ -14,7 +14,7 @@ constexpr guint kPlayFlags = 0x1 | 0x2 | 0x200;
 // count for no gain in speed at the sizes played here.
 constexpr gint kDecoderThreads = 4;
 
-void capDecoderThreads(GstElement*, GstElement* element, gpointer) {
+void CapDecoderThreads(GstElement*, GstElement* element, gpointer) {
   GObjectClass* klass = G_OBJECT_GET_CLASS(element);
   GParamSpec* param = g_object_class_find_property(klass, "max-threads");
   if (param && param->value_type == G_TYPE_INT) {
@@ -34,7 +34,7 @@ void capDecoderThreads(GstElement*, GstElement* element, gpointer) {
 // jump past what a clock wait can represent, so the video sink would wait for good and
 // the end of stream would never come. The audio sink follows this clock instead (see
 // audio_sink.h), which also keeps the time running while the sound server is slow.
-void runOnSystemClock(GstElement* playbin) {
+void RunOnSystemClock(GstElement* playbin) {
   GstClock* clock = gst_system_clock_obtain();
   gst_pipeline_use_clock(GST_PIPELINE(playbin), clock);
   gst_object_unref(clock);
@@ -42,7 +42,7 @@ void runOnSystemClock(GstElement* playbin) {
 
 }  // namespace
 
-std::string fileUri(const std::string& path) {
+std::string FileUri(const std::string& path) {
   gchar* uri = gst_filename_to_uri(path.c_str(), nullptr);
   if (!uri) return {};
   std::string result(uri);
@@ -53,25 +53,25 @@ std::string fileUri(const std::string& path) {
 Pipeline::Pipeline(GstElement* playbin, EventBox& events, WindowRequest onWindowRequest)
     : playbin_(playbin), events_(events), onWindowRequest_(std::move(onWindowRequest)) {}
 
-std::unique_ptr<Pipeline> Pipeline::create(const std::string& uri, GstElement* videoSink,
-                                           GstElement* audioSink, EventBox& events,
+std::unique_ptr<Pipeline> Pipeline::Create(const std::string& uri, GstElement* video_sink,
+                                           GstElement* audio_sink, EventBox& events,
                                            WindowRequest onWindowRequest) {
   GstElement* playbin = gst_element_factory_make("playbin", nullptr);
   if (!playbin) return nullptr;
   gst_object_ref_sink(playbin);
   g_object_set(playbin, "uri", uri.c_str(), "flags", kPlayFlags, nullptr);
-  if (videoSink) g_object_set(playbin, "video-sink", videoSink, nullptr);
-  if (audioSink) g_object_set(playbin, "audio-sink", audioSink, nullptr);
+  if (video_sink) g_object_set(playbin, "video-sink", video_sink, nullptr);
+  if (audio_sink) g_object_set(playbin, "audio-sink", audio_sink, nullptr);
   // scaletempo keeps the pitch when the speed changes.
   if (GstElement* tempo = gst_element_factory_make("scaletempo", nullptr)) {
     g_object_set(playbin, "audio-filter", tempo, nullptr);
   }
-  g_signal_connect(playbin, "element-setup", G_CALLBACK(capDecoderThreads), nullptr);
-  runOnSystemClock(playbin);
+  g_signal_connect(playbin, "element-setup", G_CALLBACK(CapDecoderThreads), nullptr);
+  RunOnSystemClock(playbin);
 
   std::unique_ptr<Pipeline> pipeline(new Pipeline(playbin, events, std::move(onWindowRequest)));
   GstBus* bus = gst_element_get_bus(playbin);
-  gst_bus_set_sync_handler(bus, &Pipeline::onMessage, pipeline.get(), nullptr);
+  gst_bus_set_sync_handler(bus, &Pipeline::OnMessage, pipeline.get(), nullptr);
   gst_object_unref(bus);
   return pipeline;
 }
@@ -84,15 +84,15 @@ Pipeline::~Pipeline() {
   gst_object_unref(playbin_);
 }
 
-GstBusSyncReply Pipeline::onMessage(GstBus*, GstMessage* message, gpointer self) {
-  static_cast<Pipeline*>(self)->handle(message);
+GstBusSyncReply Pipeline::OnMessage(GstBus*, GstMessage* message, gpointer self) {
+  static_cast<Pipeline*>(self)->Handle(message);
   // A sync handler that drops a message owns it. Each message holds its source element,
   // so one left behind keeps the whole pipeline (and its bus sockets) alive after close.
   gst_message_unref(message);
   return GST_BUS_DROP;
 }
 
-void Pipeline::handle(GstMessage* message) {
+void Pipeline::Handle(GstMessage* message) {
   switch (GST_MESSAGE_TYPE(message)) {
     case GST_MESSAGE_ELEMENT:
       if (gst_is_video_overlay_prepare_window_handle_message(message) && onWindowRequest_) {
@@ -100,21 +100,21 @@ void Pipeline::handle(GstMessage* message) {
       }
       break;
     case GST_MESSAGE_EOS:
-      events_.post([](Reports& r) { ++r.eos; });
+      events_.Post([](Reports& r) { ++r.eos; });
       break;
     case GST_MESSAGE_STEP_DONE:
-      events_.post([](Reports& r) { ++r.steps; });
+      events_.Post([](Reports& r) { ++r.steps; });
       break;
     case GST_MESSAGE_ERROR: {
       GError* error = nullptr;
       gst_message_parse_error(message, &error, nullptr);
       {
-        std::lock_guard lock(errorMutex_);
-        if (firstError_.empty() && error) firstError_ = error->message;
+        std::lock_guard lock(error_mutex_);
+        if (first_error_.empty() && error) first_error_ = error->message;
       }
       if (error) g_error_free(error);
       gst_element_abort_state(playbin_);
-      events_.post([](Reports& r) { ++r.errors; });
+      events_.Post([](Reports& r) { ++r.errors; });
       break;
     }
     default:
@@ -122,16 +122,16 @@ void Pipeline::handle(GstMessage* message) {
   }
 }
 
-bool Pipeline::setState(GstState state) {
+bool Pipeline::SetState(GstState state) {
   return gst_element_set_state(playbin_, state) != GST_STATE_CHANGE_FAILURE;
 }
 
-bool Pipeline::waitSettled(std::chrono::milliseconds bound) {
+bool Pipeline::WaitSettled(std::chrono::milliseconds bound) {
   const auto timeout = static_cast<GstClockTime>(bound.count()) * GST_MSECOND;
   return gst_element_get_state(playbin_, nullptr, nullptr, timeout) == GST_STATE_CHANGE_SUCCESS;
 }
 
-bool Pipeline::seek(const SeekRequest& request) {
+bool Pipeline::Seek(const SeekRequest& request) {
   const auto flags = static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
   const gint64 stop = request.stop ? static_cast<gint64>(*request.stop) : -1;
   return gst_element_seek(playbin_, request.rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET,
@@ -139,12 +139,12 @@ bool Pipeline::seek(const SeekRequest& request) {
                           request.stop ? GST_SEEK_TYPE_SET : GST_SEEK_TYPE_NONE, stop);
 }
 
-bool Pipeline::step(GstElement* sink, std::uint64_t frames) {
+bool Pipeline::Step(GstElement* sink, std::uint64_t frames) {
   return gst_element_send_event(sink,
                                 gst_event_new_step(GST_FORMAT_BUFFERS, frames, 1.0, TRUE, FALSE));
 }
 
-std::optional<GstClockTime> Pipeline::position(GstElement* sink) const {
+std::optional<GstClockTime> Pipeline::Position(GstElement* sink) const {
   gint64 value = -1;
   if (!gst_element_query_position(sink ? sink : playbin_, GST_FORMAT_TIME, &value) || value < 0) {
     return std::nullopt;
@@ -152,7 +152,7 @@ std::optional<GstClockTime> Pipeline::position(GstElement* sink) const {
   return static_cast<GstClockTime>(value);
 }
 
-std::optional<GstClockTime> Pipeline::duration() const {
+std::optional<GstClockTime> Pipeline::Duration() const {
   gint64 value = -1;
   if (!gst_element_query_duration(playbin_, GST_FORMAT_TIME, &value) || value <= 0) {
     return std::nullopt;
@@ -160,9 +160,9 @@ std::optional<GstClockTime> Pipeline::duration() const {
   return static_cast<GstClockTime>(value);
 }
 
-std::string Pipeline::firstError() const {
-  std::lock_guard lock(errorMutex_);
-  return firstError_;
+std::string Pipeline::FirstError() const {
+  std::lock_guard lock(error_mutex_);
+  return first_error_;
 }
 
 }  // namespace cinelark::mci::gst

@@ -1,10 +1,10 @@
 // One playbin and its bus, run without a GLib main loop.
 //
 // The bus is read only by a sync handler on the posting thread: it hands the window
-// handle over on prepare-window-handle (through the callback given to create()), counts
+// handle over on prepare-window-handle (through the callback given to Create()), counts
 // end of stream, step-done and errors into the EventBox, and drops every message, so
 // nothing piles up on the bus. On an error it aborts a pending asynchronous state change,
-// so a bounded waitSettled() returns at once rather than at its deadline.
+// so a bounded WaitSettled() returns at once rather than at its deadline.
 //
 // Threading: calls come from the device's thread (serialised by the device); the
 // window callback runs on a streaming thread.
@@ -37,45 +37,45 @@ class Pipeline {
   // Builds playbin for `uri` with the given sinks (either may be null for playbin's
   // default); playbin adds its own reference to each, the caller keeps its own.
   // Returns nullptr when playbin cannot be made.
-  static std::unique_ptr<Pipeline> create(const std::string& uri, GstElement* videoSink,
-                                          GstElement* audioSink, EventBox& events,
+  static std::unique_ptr<Pipeline> Create(const std::string& uri, GstElement* video_sink,
+                                          GstElement* audio_sink, EventBox& events,
                                           WindowRequest onWindowRequest);
   ~Pipeline();
   Pipeline(const Pipeline&) = delete;
   Pipeline& operator=(const Pipeline&) = delete;
 
-  GstElement* element() const { return playbin_; }
+  GstElement* Element() const { return playbin_; }
 
   // Requests `state`; false when the change failed at once.
-  bool setState(GstState state);
+  bool SetState(GstState state);
   // Waits, at most `bound`, for a pending state change (a preroll after a seek or a
   // pause) to complete. False on failure or when the bound passed.
-  bool waitSettled(std::chrono::milliseconds bound);
+  bool WaitSettled(std::chrono::milliseconds bound);
   // A flushing, accurate seek; returns whether the pipeline accepted it.
-  bool seek(const SeekRequest& request);
+  bool Seek(const SeekRequest& request);
   // Sends a step of `frames` video frames to `sink`; completion is counted as a step.
-  bool step(GstElement* sink, std::uint64_t frames);
+  bool Step(GstElement* sink, std::uint64_t frames);
 
   // Position in stream time, asked of `sink` (cheaper than asking playbin).
-  std::optional<GstClockTime> position(GstElement* sink) const;
-  std::optional<GstClockTime> duration() const;
+  std::optional<GstClockTime> Position(GstElement* sink) const;
+  std::optional<GstClockTime> Duration() const;
 
   // The first error's text, empty when none was reported.
-  std::string firstError() const;
+  std::string FirstError() const;
 
  private:
   Pipeline(GstElement* playbin, EventBox& events, WindowRequest onWindowRequest);
-  static GstBusSyncReply onMessage(GstBus* bus, GstMessage* message, gpointer self);
-  void handle(GstMessage* message);
+  static GstBusSyncReply OnMessage(GstBus* bus, GstMessage* message, gpointer self);
+  void Handle(GstMessage* message);
 
   GstElement* playbin_;
   EventBox& events_;
   WindowRequest onWindowRequest_;
-  mutable std::mutex errorMutex_;
-  std::string firstError_;
+  mutable std::mutex error_mutex_;
+  std::string first_error_;
 };
 
 // A file name as a file:// URI; empty when it cannot be converted.
-std::string fileUri(const std::string& path);
+std::string FileUri(const std::string& path);
 
 }  // namespace cinelark::mci::gst

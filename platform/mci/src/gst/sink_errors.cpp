@@ -9,34 +9,34 @@
 namespace cinelark::mci::gst {
 namespace {
 
-std::atomic<XErrorHandler> previousHandler{nullptr};
-std::mutex windowsMutex;
-std::multiset<XID> windows;  // guarded by windowsMutex; never held while calling Xlib
+std::atomic<XErrorHandler> previous_handler{nullptr};
+std::mutex windows_mutex;
+std::multiset<XID> windows;  // guarded by windows_mutex; never held while calling Xlib
 
-bool isSinkWindow(XID xid) {
-  std::lock_guard lock(windowsMutex);
+bool IsSinkWindow(XID xid) {
+  std::lock_guard lock(windows_mutex);
   return windows.count(xid) != 0;
 }
 
 // Runs inside Xlib, on whichever thread read the error.
-int onXError(Display* display, XErrorEvent* error) {
+int OnXError(Display* display, XErrorEvent* error) {
   const bool gone = error->error_code == BadWindow || error->error_code == BadDrawable;
-  if (gone && isSinkWindow(error->resourceid)) return 0;
-  const XErrorHandler previous = previousHandler.load();
+  if (gone && IsSinkWindow(error->resourceid)) return 0;
+  const XErrorHandler previous = previous_handler.load();
   return previous ? previous(display, error) : 0;
 }
 
 }  // namespace
 
-void addSinkWindow(std::uint64_t xid) {
+void AddSinkWindow(std::uint64_t xid) {
   static std::once_flag once;
-  std::call_once(once, [] { previousHandler.store(XSetErrorHandler(&onXError)); });
-  std::lock_guard lock(windowsMutex);
+  std::call_once(once, [] { previous_handler.store(XSetErrorHandler(&OnXError)); });
+  std::lock_guard lock(windows_mutex);
   windows.insert(static_cast<XID>(xid));
 }
 
-void releaseSinkWindow(std::uint64_t xid) {
-  std::lock_guard lock(windowsMutex);
+void ReleaseSinkWindow(std::uint64_t xid) {
+  std::lock_guard lock(windows_mutex);
   const auto it = windows.find(static_cast<XID>(xid));
   if (it != windows.end()) windows.erase(it);
 }

@@ -21,7 +21,7 @@ namespace cinelark::mci::gst {
 
 // `xid` may be drawn into by a video sink. Registrations are counted: a window shared by
 // two devices stays registered until both released it.
-void addSinkWindow(std::uint64_t xid);
-void releaseSinkWindow(std::uint64_t xid);
+void AddSinkWindow(std::uint64_t xid);
+void ReleaseSinkWindow(std::uint64_t xid);
 
 }  // namespace cinelark::mci::gst

@@ -28,7 +28,7 @@ constexpr std::array<ErrorRow, 5> kWindowErrors{{
     {x11::Error::kFailed, err::kNoWindow},
 }};
 
-Code toCode(x11::Error error) {
+Code ToCode(x11::Error error) {
   for (const ErrorRow& row : kWindowErrors) {
     if (row.error == error) return row.code;
   }
@@ -36,7 +36,7 @@ Code toCode(x11::Error error) {
 }
 
 // An X video sink of `factory` that reached READY (it has opened the display).
-GstElement* openedSink(const char* factory) {
+GstElement* OpenedSink(const char* factory) {
   GstElement* sink = gst_element_factory_make(factory, nullptr);
   if (!sink) return nullptr;
   gst_object_ref_sink(sink);
@@ -52,12 +52,12 @@ GstElement* openedSink(const char* factory) {
 // Whether xvimagesink works here; asked once per process. Where the server lists no
 // XVideo adaptor (Xvfb) no such sink is built: loading and opening one to see it fail
 // costs the first open about 1 ms.
-bool xvUsable() {
+bool XvUsable() {
   static std::once_flag once;
   static bool usable = false;
   std::call_once(once, [] {
-    if (!x11::videoAdaptorsPresent()) return;
-    if (GstElement* sink = openedSink("xvimagesink")) {
+    if (!x11::VideoAdaptorsPresent()) return;
+    if (GstElement* sink = OpenedSink("xvimagesink")) {
       usable = true;
       gst_element_set_state(sink, GST_STATE_NULL);
       gst_object_unref(sink);
@@ -66,7 +66,7 @@ bool xvUsable() {
   return usable;
 }
 
-x11::Size sizeFromPeerCaps(GstElement* sink) {
+x11::Size SizeFromPeerCaps(GstElement* sink) {
   x11::Size size{320, 240};
   GstPad* pad = gst_element_get_static_pad(sink, "sink");
   if (!pad) return size;
@@ -87,7 +87,7 @@ x11::Size sizeFromPeerCaps(GstElement* sink) {
 }
 
 // Fills `frame` with black: 0 for RGB, luma 16 and chroma 128 for YUV.
-void fillBlack(GstVideoFrame& frame) {
+void FillBlack(GstVideoFrame& frame) {
   const bool yuv = GST_VIDEO_INFO_IS_YUV(&frame.info);
   for (guint plane = 0; plane < GST_VIDEO_FRAME_N_PLANES(&frame); ++plane) {
     const auto stride = static_cast<std::size_t>(GST_VIDEO_FRAME_PLANE_STRIDE(&frame, plane));
@@ -99,7 +99,7 @@ void fillBlack(GstVideoFrame& frame) {
 
 // The sink's caps answer `caps` with every structure first at `size`, then at any size:
 // `size` preferred, and nothing the sink takes is refused (accept-caps asks the same).
-GstCaps* preferring(const GstCaps* caps, x11::Size size) {
+GstCaps* Preferring(const GstCaps* caps, x11::Size size) {
   GstCaps* out = gst_caps_new_empty();
   for (const bool fixed : {true, false}) {
     for (guint i = 0; i < gst_caps_get_size(caps); ++i) {
@@ -119,12 +119,12 @@ GstCaps* preferring(const GstCaps* caps, x11::Size size) {
   return out;
 }
 
-std::uint64_t packSize(x11::Size size) {
+std::uint64_t PackSize(x11::Size size) {
   return static_cast<std::uint64_t>(static_cast<std::uint32_t>(size.width)) << 32 |
          static_cast<std::uint32_t>(size.height);
 }
 
-x11::Size unpackSize(std::uint64_t packed) {
+x11::Size UnpackSize(std::uint64_t packed) {
   return {static_cast<std::int32_t>(packed >> 32), static_cast<std::int32_t>(packed & 0xffffffffu)};
 }
 
@@ -135,20 +135,20 @@ VideoOutput::VideoOutput(const WindowSpec& where, std::string title, EventBox& e
 
 VideoOutput::~VideoOutput() {
   std::lock_guard lock(mutex_);
-  fullScreen_.reset();
+  full_screen_.reset();
   window_.reset();
   if (sink_) {
     gst_element_set_state(sink_, GST_STATE_NULL);
     gst_object_unref(sink_);
   }
   // The sink has closed its X connection: no error about these windows can follow.
-  for (std::uint64_t xid : drawnInto_) releaseSinkWindow(xid);
+  for (std::uint64_t xid : drawn_into_) ReleaseSinkWindow(xid);
 }
 
-GstElement* VideoOutput::makeSink() {
-  sink_ = xvUsable() ? openedSink("xvimagesink") : nullptr;
-  scalesItself_ = sink_ != nullptr;
-  if (!sink_) sink_ = openedSink("ximagesink");
+GstElement* VideoOutput::MakeSink() {
+  sink_ = XvUsable() ? OpenedSink("xvimagesink") : nullptr;
+  scales_itself_ = sink_ != nullptr;
+  if (!sink_) sink_ = OpenedSink("ximagesink");
   displayed_ = sink_ != nullptr;
   if (!sink_) {
     // No display: decode and keep time, show nothing.
@@ -159,25 +159,25 @@ GstElement* VideoOutput::makeSink() {
     return sink_;
   }
   GstPad* pad = gst_element_get_static_pad(sink_, "sink");
-  gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, &VideoOutput::blacken, this, nullptr);
-  if (!scalesItself_) {
+  gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, &VideoOutput::Blacken, this, nullptr);
+  if (!scales_itself_) {
     // After the sink answered (PULL): the answer is rewritten, not replaced.
     gst_pad_add_probe(
         pad,
         static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_QUERY_DOWNSTREAM | GST_PAD_PROBE_TYPE_PULL),
-        &VideoOutput::preferSize, this, nullptr);
+        &VideoOutput::PreferSize, this, nullptr);
   }
   gst_object_unref(pad);
   return sink_;
 }
 
-void VideoOutput::watch(GstElement* playbin) {
-  if (displayed_ && !scalesItself_) {
-    g_signal_connect(playbin, "element-setup", G_CALLBACK(&VideoOutput::onElementSetup), this);
+void VideoOutput::Watch(GstElement* playbin) {
+  if (displayed_ && !scales_itself_) {
+    g_signal_connect(playbin, "element-setup", G_CALLBACK(&VideoOutput::OnElementSetup), this);
   }
 }
 
-void VideoOutput::onElementSetup(GstElement*, GstElement* element, gpointer) {
+void VideoOutput::OnElementSetup(GstElement*, GstElement* element, gpointer) {
   GstElementFactory* factory = gst_element_get_factory(element);
   const gchar* name = factory ? gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)) : nullptr;
   // The caller's rectangle is filled, whatever its shape: no borders to keep the aspect.
@@ -186,18 +186,18 @@ void VideoOutput::onElementSetup(GstElement*, GstElement* element, gpointer) {
   }
 }
 
-GstPadProbeReturn VideoOutput::preferSize(GstPad*, GstPadProbeInfo* info, gpointer self) {
+GstPadProbeReturn VideoOutput::PreferSize(GstPad*, GstPadProbeInfo* info, gpointer self) {
   GstQuery* query = GST_PAD_PROBE_INFO_QUERY(info);
   if (GST_QUERY_TYPE(query) != GST_QUERY_CAPS) return GST_PAD_PROBE_OK;
   const x11::Size size =
-      unpackSize(static_cast<VideoOutput*>(self)->wanted_.load(std::memory_order_relaxed));
+      UnpackSize(static_cast<VideoOutput*>(self)->wanted_.load(std::memory_order_relaxed));
   GstCaps* result = nullptr;
   gst_query_parse_caps_result(query, &result);
   if (size.width <= 0 || size.height <= 0 || !result || gst_caps_is_any(result) ||
       gst_caps_is_empty(result)) {
     return GST_PAD_PROBE_OK;
   }
-  GstCaps* preferred = preferring(result, size);
+  GstCaps* preferred = Preferring(result, size);
   GstCaps* filter = nullptr;
   gst_query_parse_caps(query, &filter);
   if (filter) {
@@ -210,29 +210,29 @@ GstPadProbeReturn VideoOutput::preferSize(GstPad*, GstPadProbeInfo* info, gpoint
   return GST_PAD_PROBE_OK;
 }
 
-void VideoOutput::wantSizeLocked() {
-  if (!displayed_ || scalesItself_ || width_ <= 0 || height_ <= 0) return;
+void VideoOutput::WantSizeLocked() {
+  if (!displayed_ || scales_itself_ || width_ <= 0 || height_ <= 0) return;
   // Full screen keeps the size of the window it covers for a while.
-  if (fullScreen_) return;
+  if (full_screen_) return;
   x11::Size size{width_, height_};
   x11::Rect now;
-  if (window_ && window_->geometry(now) == x11::Error::kNone) size = {now.width, now.height};
-  wanted_.store(packSize(size), std::memory_order_relaxed);
+  if (window_ && window_->Geometry(now) == x11::Error::kNone) size = {now.width, now.height};
+  wanted_.store(PackSize(size), std::memory_order_relaxed);
 }
 
-void VideoOutput::refit() {
+void VideoOutput::Refit() {
   if (!displayed_ || !sink_) return;
   // With handle-events off the sink never hears of a resize: expose makes it read its
   // window's size again; reconfigure makes the scaler upstream ask for the caps again.
   gst_video_overlay_expose(GST_VIDEO_OVERLAY(sink_));
-  if (scalesItself_) return;
+  if (scales_itself_) return;
   GstPad* pad = gst_element_get_static_pad(sink_, "sink");
   gst_pad_push_event(pad, gst_event_new_reconfigure());
   gst_object_unref(pad);
 }
 
-GstPadProbeReturn VideoOutput::blacken(GstPad* pad, GstPadProbeInfo* info, gpointer self) {
-  if (static_cast<VideoOutput*>(self)->videoOn_) return GST_PAD_PROBE_OK;
+GstPadProbeReturn VideoOutput::Blacken(GstPad* pad, GstPadProbeInfo* info, gpointer self) {
+  if (static_cast<VideoOutput*>(self)->video_on_) return GST_PAD_PROBE_OK;
   GstCaps* caps = gst_pad_get_current_caps(pad);
   GstVideoInfo video;
   const bool known = caps && gst_video_info_from_caps(&video, caps);
@@ -242,226 +242,228 @@ GstPadProbeReturn VideoOutput::blacken(GstPad* pad, GstPadProbeInfo* info, gpoin
   GST_PAD_PROBE_INFO_DATA(info) = buffer;
   GstVideoFrame frame;
   if (gst_video_frame_map(&frame, &video, buffer, GST_MAP_WRITE)) {
-    fillBlack(frame);
+    FillBlack(frame);
     gst_video_frame_unmap(&frame);
   }
   return GST_PAD_PROBE_OK;
 }
 
-std::uint64_t VideoOutput::targetLocked() const {
-  if (fullScreen_) return fullScreen_->id();
-  if (window_) return window_->id();
-  return spec_.kind == WindowSpec::Kind::Handle ? spec_.xid : 0;
+std::uint64_t VideoOutput::TargetLocked() const {
+  if (full_screen_) return full_screen_->Id();
+  if (window_) return window_->Id();
+  return spec_.kind == WindowSpec::Kind::kHandle ? spec_.xid : 0;
 }
 
-void VideoOutput::retarget(std::uint64_t xid) {
-  if (sink_ && displayed_) handOver(sink_, xid);
+void VideoOutput::Retarget(std::uint64_t xid) {
+  if (sink_ && displayed_) HandOver(sink_, xid);
 }
 
-void VideoOutput::handOver(GstElement* sink, std::uint64_t xid) {
+void VideoOutput::HandOver(GstElement* sink, std::uint64_t xid) {
   if (xid == 0) return;
   // Registered before the sink may draw into it, for as long as this object lives.
-  if (std::find(drawnInto_.begin(), drawnInto_.end(), xid) == drawnInto_.end()) {
-    addSinkWindow(xid);
-    drawnInto_.push_back(xid);
+  if (std::find(drawn_into_.begin(), drawn_into_.end(), xid) == drawn_into_.end()) {
+    AddSinkWindow(xid);
+    drawn_into_.push_back(xid);
   }
   gst_video_overlay_set_window_handle(GST_VIDEO_OVERLAY(sink), static_cast<guintptr>(xid));
 }
 
-Code VideoOutput::checkHost() const {
-  if (!displayed_ || spec_.kind == WindowSpec::Kind::Own) return err::kOk;
+Code VideoOutput::CheckHost() const {
+  if (!displayed_ || spec_.kind == WindowSpec::Kind::kOwn) return err::kOk;
   x11::Rect host;
-  return x11::windowGeometry(spec_.xid, host) == x11::Error::kNone ? err::kOk : err::kCreateWindow;
+  return x11::WindowGeometry(spec_.xid, host) == x11::Error::kNone ? err::kOk : err::kCreateWindow;
 }
 
-void VideoOutput::windowRequested(GstElement* sink) {
+void VideoOutput::WindowRequested(GstElement* sink) {
   std::lock_guard lock(mutex_);
-  if (!window_ && !fullScreen_ && spec_.kind != WindowSpec::Kind::Handle) {
-    const x11::Size size = sizeFromPeerCaps(sink);
-    const x11::Error error = spec_.kind == WindowSpec::Kind::Child
-                                 ? x11::Window::createChild(spec_.xid, size, window_)
-                                 : x11::Window::createTopLevel(title_, size, window_);
-    if (error != x11::Error::kNone) windowError_ = err::kCreateWindow;
+  if (!window_ && !full_screen_ && spec_.kind != WindowSpec::Kind::kHandle) {
+    const x11::Size size = SizeFromPeerCaps(sink);
+    const x11::Error error = spec_.kind == WindowSpec::Kind::kChild
+                                 ? x11::Window::CreateChild(spec_.xid, size, window_)
+                                 : x11::Window::CreateTopLevel(title_, size, window_);
+    if (error != x11::Error::kNone) window_error_ = err::kCreateWindow;
   }
-  const std::uint64_t xid = targetLocked();
+  const std::uint64_t xid = TargetLocked();
   // With no window at all the sink would open one of its own; a window of 0 is refused
   // by the device after preroll, so handing nothing over here is safe.
-  handOver(sink, xid);
+  HandOver(sink, xid);
 }
 
-Code VideoOutput::windowError() const {
+Code VideoOutput::WindowError() const {
   std::lock_guard lock(mutex_);
-  return windowError_;
+  return window_error_;
 }
 
-void VideoOutput::setNaturalSize(std::int32_t width, std::int32_t height) {
+void VideoOutput::SetNaturalSize(std::int32_t width, std::int32_t height) {
   std::lock_guard lock(mutex_);
   width_ = width;
   height_ = height;
   x11::Rect now;
-  if (window_ && spec_.kind != WindowSpec::Kind::Handle && width > 0 && height > 0 &&
-      window_->geometry(now) == x11::Error::kNone && (now.width != width || now.height != height)) {
-    window_->resize({width, height});
+  if (window_ && spec_.kind != WindowSpec::Kind::kHandle && width > 0 && height > 0 &&
+      window_->Geometry(now) == x11::Error::kNone && (now.width != width || now.height != height)) {
+    window_->Resize({width, height});
   }
-  wantSizeLocked();
+  WantSizeLocked();
 }
 
-bool VideoOutput::hasWindow() const {
-  return displayed_ && (window_ || spec_.kind == WindowSpec::Kind::Handle);
+bool VideoOutput::HasWindow() const {
+  return displayed_ && (window_ || spec_.kind == WindowSpec::Kind::kHandle);
 }
 
-void VideoOutput::showForPlay() {
+void VideoOutput::ShowForPlay() {
   std::lock_guard lock(mutex_);
-  if (window_ && spec_.kind == WindowSpec::Kind::Own) window_->show();
+  if (window_ && spec_.kind == WindowSpec::Kind::kOwn) window_->Show();
 }
 
-Code VideoOutput::destination(bool max, Rect& rect) {
+Code VideoOutput::Destination(bool max, Rect& rect) {
   std::lock_guard lock(mutex_);
-  if (!hasWindow()) return err::kNoWindow;
+  if (!HasWindow()) return err::kNoWindow;
   x11::Rect geometry;
   x11::Error error = x11::Error::kNone;
-  if (spec_.kind == WindowSpec::Kind::Handle && (max || !window_)) {
-    error = x11::windowGeometry(spec_.xid, geometry);
+  if (spec_.kind == WindowSpec::Kind::kHandle && (max || !window_)) {
+    error = x11::WindowGeometry(spec_.xid, geometry);
     geometry.x = geometry.y = 0;
   } else {
-    error = window_->geometry(geometry);
-    if (spec_.kind != WindowSpec::Kind::Handle) geometry.x = geometry.y = 0;
+    error = window_->Geometry(geometry);
+    if (spec_.kind != WindowSpec::Kind::kHandle) geometry.x = geometry.y = 0;
   }
-  if (error != x11::Error::kNone) return toCode(error);
+  if (error != x11::Error::kNone) return ToCode(error);
   rect = {geometry.x, geometry.y, geometry.width, geometry.height};
   return err::kOk;
 }
 
-Code VideoOutput::put(const std::optional<Rect>& rect) {
+Code VideoOutput::Put(const std::optional<Rect>& rect) {
   Code code = err::kOk;
   {
     std::lock_guard lock(mutex_);
-    if (!hasWindow()) return err::kNoWindow;
+    if (!HasWindow()) return err::kNoWindow;
     if (rect && (rect->width < 0 || rect->height < 0)) return err::kOutOfRange;
-    code = spec_.kind == WindowSpec::Kind::Handle ? putHandle(rect) : putOwn(rect);
-    wantSizeLocked();
+    code = spec_.kind == WindowSpec::Kind::kHandle ? PutHandle(rect) : PutOwn(rect);
+    WantSizeLocked();
   }
   // Outside the lock: the sink takes its own locks, which its streaming thread holds
-  // while it may ask for the window (windowRequested takes ours).
-  if (code == err::kOk) refit();
+  // while it may ask for the window (WindowRequested takes ours).
+  if (code == err::kOk) Refit();
   return code;
 }
 
-Code VideoOutput::putOwn(const std::optional<Rect>& rect) {
+Code VideoOutput::PutOwn(const std::optional<Rect>& rect) {
   if (!rect) {
     // Back to the natural size; a child also goes back to 0,0 and our own window shows.
-    x11::Error error = spec_.kind == WindowSpec::Kind::Child
-                           ? window_->setGeometry({0, 0, width_, height_})
-                           : window_->resize({width_, height_});
-    if (error == x11::Error::kNone && spec_.kind == WindowSpec::Kind::Own) error = window_->show();
-    return toCode(error);
+    x11::Error error = spec_.kind == WindowSpec::Kind::kChild
+                           ? window_->SetGeometry({0, 0, width_, height_})
+                           : window_->Resize({width_, height_});
+    if (error == x11::Error::kNone && spec_.kind == WindowSpec::Kind::kOwn) error = window_->Show();
+    return ToCode(error);
   }
-  if (rect->width == 0 || rect->height == 0) return toCode(window_->move(rect->x, rect->y));
-  return toCode(window_->setGeometry({rect->x, rect->y, rect->width, rect->height}));
+  if (rect->width == 0 || rect->height == 0) return ToCode(window_->Move(rect->x, rect->y));
+  return ToCode(window_->SetGeometry({rect->x, rect->y, rect->width, rect->height}));
 }
 
-Code VideoOutput::putHandle(const std::optional<Rect>& rect) {
+Code VideoOutput::PutHandle(const std::optional<Rect>& rect) {
   if (!rect) {
     // The whole host window again.
     if (window_) {
       window_.reset();
-      if (!fullScreen_) retarget(spec_.xid);
+      if (!full_screen_) Retarget(spec_.xid);
     }
     return err::kOk;
   }
   if (window_) {
-    if (rect->width == 0 || rect->height == 0) return toCode(window_->move(rect->x, rect->y));
-    return toCode(window_->setGeometry({rect->x, rect->y, rect->width, rect->height}));
+    if (rect->width == 0 || rect->height == 0) return ToCode(window_->Move(rect->x, rect->y));
+    return ToCode(window_->SetGeometry({rect->x, rect->y, rect->width, rect->height}));
   }
   x11::Rect host;
-  if (const x11::Error error = x11::windowGeometry(spec_.xid, host); error != x11::Error::kNone) {
-    return toCode(error);
+  if (const x11::Error error = x11::WindowGeometry(spec_.xid, host); error != x11::Error::kNone) {
+    return ToCode(error);
   }
-  const bool keepSize = rect->width == 0 || rect->height == 0;
-  const x11::Size size{keepSize ? host.width : rect->width, keepSize ? host.height : rect->height};
+  const bool keep_size = rect->width == 0 || rect->height == 0;
+  const x11::Size size{keep_size ? host.width : rect->width,
+                       keep_size ? host.height : rect->height};
   std::unique_ptr<x11::Window> inner;
-  if (const x11::Error error = x11::Window::createChild(spec_.xid, size, inner);
+  if (const x11::Error error = x11::Window::CreateChild(spec_.xid, size, inner);
       error != x11::Error::kNone) {
-    return toCode(error);
+    return ToCode(error);
   }
-  if (rect->x != 0 || rect->y != 0) inner->move(rect->x, rect->y);
+  if (rect->x != 0 || rect->y != 0) inner->Move(rect->x, rect->y);
   window_ = std::move(inner);
-  if (!fullScreen_) retarget(window_->id());
+  if (!full_screen_) Retarget(window_->Id());
   return err::kOk;
 }
 
-x11::Window* VideoOutput::stateWindow() const {
+x11::Window* VideoOutput::StateWindow() const {
   // The host's own window is never hidden or iconified by us; only ours are.
   return window_.get();
 }
 
-Code VideoOutput::setState(WindowState state) {
+Code VideoOutput::SetState(WindowState state) {
   std::lock_guard lock(mutex_);
-  if (!hasWindow()) return err::kNoWindow;
-  x11::Window* window = stateWindow();
+  if (!HasWindow()) return err::kNoWindow;
+  x11::Window* window = StateWindow();
   if (!window) return err::kOk;
   switch (state) {
-    case WindowState::Hide:
-      return toCode(window->hide());
-    case WindowState::Show:
-      return toCode(window->show());
-    case WindowState::Minimize:
-      return toCode(window->minimize());
-    case WindowState::Restore:
-      return toCode(window->restore());
+    case WindowState::kHide:
+      return ToCode(window->Hide());
+    case WindowState::kShow:
+      return ToCode(window->Show());
+    case WindowState::kMinimize:
+      return ToCode(window->Minimize());
+    case WindowState::kRestore:
+      return ToCode(window->Restore());
   }
   return err::kOk;
 }
 
-Code VideoOutput::enterFullScreen() {
+Code VideoOutput::EnterFullScreen() {
   {
     std::lock_guard lock(mutex_);
     if (!displayed_) return err::kNoWindow;
-    if (fullScreen_) return err::kOk;
+    if (full_screen_) return err::kOk;
     EventBox* events = &events_;
-    const x11::Error error = x11::Window::createFullScreen(
-        [events](x11::InputEvent) { events->post([](Reports& r) { ++r.input; }); }, fullScreen_);
+    const x11::Error error = x11::Window::CreateFullScreen(
+        [events](x11::InputEvent) { events->Post([](Reports& r) { ++r.input; }); }, full_screen_);
     if (error != x11::Error::kNone)
       return error == x11::Error::kNoDisplay ? err::kNoWindow : err::kCreateWindow;
-    retarget(fullScreen_->id());
-    wantFullScreenSizeLocked();
+    Retarget(full_screen_->Id());
+    WantFullScreenSizeLocked();
   }
-  refit();
+  Refit();
   return err::kOk;
 }
 
-void VideoOutput::wantFullScreenSizeLocked() {
+void VideoOutput::WantFullScreenSizeLocked() {
   // The picture grows to the largest size of its own shape that fits the screen; the
   // sink centres it, so the rest of the screen stays black.
   x11::Size screen;
-  if (scalesItself_ || width_ <= 0 || height_ <= 0 ||
-      x11::screenSize(screen) != x11::Error::kNone || screen.width <= 0 || screen.height <= 0) {
+  if (scales_itself_ || width_ <= 0 || height_ <= 0 ||
+      x11::ScreenSize(screen) != x11::Error::kNone || screen.width <= 0 || screen.height <= 0) {
     return;
   }
-  const std::int64_t byWidth = std::int64_t{screen.width} * height_;
-  const std::int64_t byHeight = std::int64_t{screen.height} * width_;
+  const std::int64_t by_width = std::int64_t{screen.width} * height_;
+  const std::int64_t by_height = std::int64_t{screen.height} * width_;
   const x11::Size fit =
-      byWidth <= byHeight ? x11::Size{screen.width, static_cast<std::int32_t>(byWidth / width_)}
-                          : x11::Size{static_cast<std::int32_t>(byHeight / height_), screen.height};
-  wanted_.store(packSize(fit), std::memory_order_relaxed);
+      by_width <= by_height
+          ? x11::Size{screen.width, static_cast<std::int32_t>(by_width / width_)}
+          : x11::Size{static_cast<std::int32_t>(by_height / height_), screen.height};
+  wanted_.store(PackSize(fit), std::memory_order_relaxed);
 }
 
-bool VideoOutput::fullScreen() const {
+bool VideoOutput::FullScreen() const {
   std::lock_guard lock(mutex_);
-  return fullScreen_ != nullptr;
+  return full_screen_ != nullptr;
 }
 
-void VideoOutput::leaveFullScreen() {
+void VideoOutput::LeaveFullScreen() {
   {
     std::lock_guard lock(mutex_);
-    if (!fullScreen_) return;
+    if (!full_screen_) return;
     const std::uint64_t normal =
-        window_ ? window_->id() : (spec_.kind == WindowSpec::Kind::Handle ? spec_.xid : 0);
-    retarget(normal);
-    fullScreen_.reset();
-    wantSizeLocked();  // a put while full screen changed the window behind it
+        window_ ? window_->Id() : (spec_.kind == WindowSpec::Kind::kHandle ? spec_.xid : 0);
+    Retarget(normal);
+    full_screen_.reset();
+    WantSizeLocked();  // a put while full screen changed the window behind it
   }
-  refit();
+  Refit();
 }
 
 }  // namespace cinelark::mci::gst

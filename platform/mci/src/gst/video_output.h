@@ -29,7 +29,7 @@
 // A host may destroy its window at any time: every window handed to the sink is
 // registered with sink_errors.h, so the sink's X errors about it do not end the process.
 //
-// Threading: windowRequested() runs on a streaming thread; every other call comes
+// Threading: WindowRequested() runs on a streaming thread; every other call comes
 // from the device's thread. A mutex guards the window state between the two.
 // Ownership: the windows live as long as this object; destroy it only after the
 // pipeline went to NULL, so the sink never draws into a window that is gone.
@@ -62,60 +62,60 @@ class VideoOutput {
   VideoOutput& operator=(const VideoOutput&) = delete;
 
   // The sink for playbin (a new floating reference; call once).
-  GstElement* makeSink();
+  GstElement* MakeSink();
   // Configures the elements `playbin` makes for the picture as it makes them (its scaler
   // stretches rather than adding borders). Call before the first state change; this
   // object must outlive `playbin`.
-  void watch(GstElement* playbin);
-  GstElement* sink() const { return sink_; }  // borrowed, owned by the pipeline
-  bool displayed() const { return displayed_; }
+  void Watch(GstElement* playbin);
+  GstElement* Sink() const { return sink_; }  // borrowed, owned by the pipeline
+  bool Displayed() const { return displayed_; }
 
   // For Child and Handle: whether the host's window exists (347 when it does not), so
   // a wrong handle is refused before the sink could draw into it.
-  Code checkHost() const;
+  Code CheckHost() const;
 
   // Called from the bus sync handler: makes the window on first request and hands it
-  // to `sink`. A failure is kept for windowError().
-  void windowRequested(GstElement* sink);
-  Code windowError() const;
+  // to `sink`. A failure is kept for WindowError().
+  void WindowRequested(GstElement* sink);
+  Code WindowError() const;
 
   // After preroll: the natural size; sizes our window to it.
-  void setNaturalSize(std::int32_t width, std::int32_t height);
+  void SetNaturalSize(std::int32_t width, std::int32_t height);
 
-  void setVideoOn(bool on) { videoOn_ = on; }
-  bool videoOn() const { return videoOn_; }
+  void SetVideoOn(bool on) { video_on_ = on; }
+  bool VideoOn() const { return video_on_; }
 
-  void showForPlay();                      // Own: map the window
-  Code destination(bool max, Rect& rect);  // 346 without a window
-  Code put(const std::optional<Rect>& rect);
-  Code setState(WindowState state);
+  void ShowForPlay();                      // Own: map the window
+  Code Destination(bool max, Rect& rect);  // 346 without a window
+  Code Put(const std::optional<Rect>& rect);
+  Code SetState(WindowState state);
 
-  Code enterFullScreen();
-  bool fullScreen() const;
-  void leaveFullScreen();
+  Code EnterFullScreen();
+  bool FullScreen() const;
+  void LeaveFullScreen();
 
  private:
-  bool hasWindow() const;
-  std::uint64_t targetLocked() const;
-  void retarget(std::uint64_t xid);
-  void handOver(GstElement* sink, std::uint64_t xid);
-  Code putHandle(const std::optional<Rect>& rect);
-  Code putOwn(const std::optional<Rect>& rect);
-  x11::Window* stateWindow() const;
-  void wantSizeLocked();
-  void refit();
-  void wantFullScreenSizeLocked();
-  static GstPadProbeReturn blacken(GstPad* pad, GstPadProbeInfo* info, gpointer self);
-  static void onElementSetup(GstElement* playbin, GstElement* element, gpointer self);
-  static GstPadProbeReturn preferSize(GstPad* pad, GstPadProbeInfo* info, gpointer self);
+  bool HasWindow() const;
+  std::uint64_t TargetLocked() const;
+  void Retarget(std::uint64_t xid);
+  void HandOver(GstElement* sink, std::uint64_t xid);
+  Code PutHandle(const std::optional<Rect>& rect);
+  Code PutOwn(const std::optional<Rect>& rect);
+  x11::Window* StateWindow() const;
+  void WantSizeLocked();
+  void Refit();
+  void WantFullScreenSizeLocked();
+  static GstPadProbeReturn Blacken(GstPad* pad, GstPadProbeInfo* info, gpointer self);
+  static void OnElementSetup(GstElement* playbin, GstElement* element, gpointer self);
+  static GstPadProbeReturn PreferSize(GstPad* pad, GstPadProbeInfo* info, gpointer self);
 
   const WindowSpec spec_;
   const std::string title_;
   EventBox& events_;
   GstElement* sink_ = nullptr;
   bool displayed_ = false;
-  bool scalesItself_ = false;  // xvimagesink
-  std::atomic<bool> videoOn_{true};
+  bool scales_itself_ = false;  // xvimagesink
+  std::atomic<bool> video_on_{true};
   std::int32_t width_ = 0, height_ = 0;
   // The picture size caps queries answer first, width << 32 | height; 0 while the
   // natural size is unknown (the sink's own answer then stands). Read on streaming
@@ -124,9 +124,9 @@ class VideoOutput {
 
   mutable std::mutex mutex_;
   std::unique_ptr<x11::Window> window_;  // Own and Child; Handle's inner window
-  std::unique_ptr<x11::Window> fullScreen_;
-  Code windowError_ = err::kOk;
-  std::vector<std::uint64_t> drawnInto_;  // every window handed to the sink
+  std::unique_ptr<x11::Window> full_screen_;
+  Code window_error_ = err::kOk;
+  std::vector<std::uint64_t> drawn_into_;  // every window handed to the sink
 };
 
 }  // namespace cinelark::mci::gst

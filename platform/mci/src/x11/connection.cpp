@@ -16,7 +16,7 @@ constexpr std::uint8_t kBadValue = 2;
 constexpr std::uint8_t kBadWindow = 3;
 constexpr std::uint8_t kBadDrawable = 9;
 
-Error fromCode(std::uint8_t code) {
+Error FromCode(std::uint8_t code) {
   switch (code) {
     case kBadWindow:
     case kBadDrawable:
@@ -28,7 +28,7 @@ Error fromCode(std::uint8_t code) {
   }
 }
 
-const xcb_screen_t* screenOf(xcb_connection_t* c, int number) {
+const xcb_screen_t* ScreenOf(xcb_connection_t* c, int number) {
   xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
   for (int i = 0; it.rem > 0; ++i, xcb_screen_next(&it)) {
     if (i == number) return it.data;
@@ -38,26 +38,26 @@ const xcb_screen_t* screenOf(xcb_connection_t* c, int number) {
 
 }  // namespace
 
-Connection* Connection::get() {
-  static Connection* const instance = []() -> Connection* {
+Connection* Connection::Get() {
+  static Connection* const kInstance = []() -> Connection* {
     // An empty DISPLAY means none, as for Xlib (XCB would otherwise try display 0).
     const char* name = std::getenv("DISPLAY");
     if (!name || !*name) return nullptr;
     int number = 0;
     xcb_connection_t* c = xcb_connect(name, &number);
-    const xcb_screen_t* screen = xcb_connection_has_error(c) ? nullptr : screenOf(c, number);
+    const xcb_screen_t* screen = xcb_connection_has_error(c) ? nullptr : ScreenOf(c, number);
     if (!screen) {
       xcb_disconnect(c);
       return nullptr;
     }
     return new Connection(c, screen);  // kept until exit, see connection.h
   }();
-  return instance;
+  return kInstance;
 }
 
 Connection::Connection(xcb_connection_t* c, const xcb_screen_t* screen) : c_(c), screen_(screen) {}
 
-xcb_atom_t Connection::atom(std::string_view name) {
+xcb_atom_t Connection::Atom(std::string_view name) {
   {
     std::lock_guard lock(atoms_mutex_);
     if (auto it = atoms_.find(name); it != atoms_.end()) return it->second;
@@ -72,18 +72,18 @@ xcb_atom_t Connection::atom(std::string_view name) {
   return result;
 }
 
-Error Connection::check(xcb_void_cookie_t cookie) {
-  return replyError(xcb_request_check(c_, cookie));
+Error Connection::Check(xcb_void_cookie_t cookie) {
+  return ReplyError(xcb_request_check(c_, cookie));
 }
 
-Error Connection::replyError(xcb_generic_error_t* error) {
-  if (!error) return broken() ? Error::kNoDisplay : Error::kNone;
-  const Error result = fromCode(error->error_code);
+Error Connection::ReplyError(xcb_generic_error_t* error) {
+  if (!error) return Broken() ? Error::kNoDisplay : Error::kNone;
+  const Error result = FromCode(error->error_code);
   std::free(error);
   return result;
 }
 
-void Connection::loadEscapeCodes() {
+void Connection::LoadEscapeCodes() {
   const xcb_setup_t* setup = xcb_get_setup(c_);
   const auto first = setup->min_keycode;
   const auto count = static_cast<std::uint8_t>(setup->max_keycode - first + 1);
@@ -101,16 +101,16 @@ void Connection::loadEscapeCodes() {
   std::free(reply);
 }
 
-bool Connection::isEscape(xcb_keycode_t code) {
-  std::call_once(escape_once_, [this] { loadEscapeCodes(); });
+bool Connection::IsEscape(xcb_keycode_t code) {
+  std::call_once(escape_once_, [this] { LoadEscapeCodes(); });
   for (xcb_keycode_t c : escape_codes_) {
     if (c == code) return true;
   }
   return false;
 }
 
-bool Connection::windowManagerRunning() {
-  const xcb_atom_t check = atom("_NET_SUPPORTING_WM_CHECK");
+bool Connection::WindowManagerRunning() {
+  const xcb_atom_t check = Atom("_NET_SUPPORTING_WM_CHECK");
   auto cookie = xcb_get_property(c_, 0, screen_->root, check, XCB_ATOM_WINDOW, 0, 1);
   xcb_get_property_reply_t* reply = xcb_get_property_reply(c_, cookie, nullptr);
   if (!reply) return false;
@@ -122,19 +122,19 @@ bool Connection::windowManagerRunning() {
   if (wm == XCB_WINDOW_NONE) return false;
   xcb_generic_error_t* error = nullptr;
   std::free(xcb_get_geometry_reply(c_, xcb_get_geometry(c_, wm), &error));
-  return replyError(error) == Error::kNone;  // a stale property names a window now gone
+  return ReplyError(error) == Error::kNone;  // a stale property names a window now gone
 }
 
-void Connection::listen(xcb_window_t window, EventListener listener) {
+void Connection::Listen(xcb_window_t window, EventListener listener) {
   std::lock_guard pump_lock(pump_mutex_);
   {
     std::lock_guard lock(listeners_mutex_);
     listeners_[window] = std::move(listener);
   }
-  if (!pump_thread_.joinable()) startPumpLocked();
+  if (!pump_thread_.joinable()) StartPumpLocked();
 }
 
-void Connection::unlisten(xcb_window_t window) {
+void Connection::Unlisten(xcb_window_t window) {
   std::lock_guard pump_lock(pump_mutex_);
   bool last = false;
   {
@@ -142,28 +142,28 @@ void Connection::unlisten(xcb_window_t window) {
     listeners_.erase(window);
     last = listeners_.empty();
   }
-  if (last && pump_thread_.joinable()) stopPumpLocked();
+  if (last && pump_thread_.joinable()) StopPumpLocked();
 }
 
-void Connection::startPumpLocked() {
+void Connection::StartPumpLocked() {
   if (wake_window_ == XCB_WINDOW_NONE) {
     // An input-only window that is never mapped: the address of the wake-up message.
     wake_window_ = xcb_generate_id(c_);
     xcb_create_window(c_, 0, wake_window_, screen_->root, 0, 0, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
   }
-  atom(kWakeAtom);  // interned now, so the event thread never asks the server
-  pump_thread_ = std::thread([this] { pump(); });
+  Atom(kWakeAtom);  // interned now, so the event thread never asks the server
+  pump_thread_ = std::thread([this] { Pump(); });
 }
 
-void Connection::stopPumpLocked() {
+void Connection::StopPumpLocked() {
   // A client message sent with an empty event mask goes to the client that created the
   // window, that is to us: it wakes xcb_wait_for_event on the event thread.
   xcb_client_message_event_t message{};
   message.response_type = XCB_CLIENT_MESSAGE;
   message.format = 32;
   message.window = wake_window_;
-  message.type = atom(kWakeAtom);
+  message.type = Atom(kWakeAtom);
   xcb_send_event(c_, 0, wake_window_, XCB_EVENT_MASK_NO_EVENT,
                  reinterpret_cast<const char*>(&message));
   xcb_flush(c_);
@@ -174,8 +174,8 @@ void Connection::stopPumpLocked() {
   }
 }
 
-void Connection::pump() {
-  const xcb_atom_t wake = atom(kWakeAtom);
+void Connection::Pump() {
+  const xcb_atom_t wake = Atom(kWakeAtom);
   while (xcb_generic_event_t* event = xcb_wait_for_event(c_)) {
     std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> owned(event, &std::free);
     const std::uint8_t type = event->response_type & 0x7f;

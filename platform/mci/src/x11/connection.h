@@ -6,7 +6,7 @@
 //
 // Events: one event thread reads the connection while at least one window listens. It
 // calls each listener on that thread with the connection's listener lock held, so
-// unlisten() returns only after a running listener has finished.
+// Unlisten() returns only after a running listener has finished.
 #pragma once
 
 #include <xcb/xcb.h>
@@ -28,35 +28,35 @@ class Connection {
  public:
   // The shared connection to $DISPLAY, or nullptr when it is unset, empty or cannot be
   // opened. A failure is remembered: later calls do not try again.
-  static Connection* get();
+  static Connection* Get();
 
-  xcb_connection_t* xcb() const { return c_; }
-  const xcb_screen_t& screen() const { return *screen_; }
-  bool broken() const { return xcb_connection_has_error(c_) != 0; }
+  xcb_connection_t* Xcb() const { return c_; }
+  const xcb_screen_t& Screen() const { return *screen_; }
+  bool Broken() const { return xcb_connection_has_error(c_) != 0; }
 
   // The atom named `name`, interned once; XCB_ATOM_NONE when the server fails.
-  xcb_atom_t atom(std::string_view name);
+  xcb_atom_t Atom(std::string_view name);
 
   // Waits for a checked request and turns its error, if any, into an Error.
-  Error check(xcb_void_cookie_t cookie);
+  Error Check(xcb_void_cookie_t cookie);
   // Turns the error of a reply request (may be nullptr) into an Error and frees it.
-  Error replyError(xcb_generic_error_t* error);
+  Error ReplyError(xcb_generic_error_t* error);
 
   // The keycodes that carry the Escape keysym (looked up once).
-  bool isEscape(xcb_keycode_t code);
+  bool IsEscape(xcb_keycode_t code);
 
   // True when a window manager announces itself on the root window.
-  bool windowManagerRunning();
+  bool WindowManagerRunning();
 
-  void listen(xcb_window_t window, EventListener listener);
-  void unlisten(xcb_window_t window);
+  void Listen(xcb_window_t window, EventListener listener);
+  void Unlisten(xcb_window_t window);
 
  private:
   Connection(xcb_connection_t* c, const xcb_screen_t* screen);
-  void startPumpLocked();
-  void stopPumpLocked();
-  void pump();
-  void loadEscapeCodes();
+  void StartPumpLocked();
+  void StopPumpLocked();
+  void Pump();
+  void LoadEscapeCodes();
 
   xcb_connection_t* c_;
   const xcb_screen_t* screen_;

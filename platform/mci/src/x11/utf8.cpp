@@ -5,11 +5,11 @@ namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
-unsigned char byteAt(std::string_view s, std::size_t i) { return static_cast<unsigned char>(s[i]); }
+unsigned char ByteAt(std::string_view s, std::size_t i) { return static_cast<unsigned char>(s[i]); }
 
 // Length of the well-formed sequence at `i`, or 0 when there is none.
-std::size_t sequenceLength(std::string_view s, std::size_t i) {
-  const unsigned char lead = byteAt(s, i);
+std::size_t SequenceLength(std::string_view s, std::size_t i) {
+  const unsigned char lead = ByteAt(s, i);
   if (lead < 0x80) return 1;
   std::size_t length = 0;
   char32_t code = 0, minimum = 0;
@@ -24,7 +24,7 @@ std::size_t sequenceLength(std::string_view s, std::size_t i) {
   }
   if (i + length > s.size()) return 0;
   for (std::size_t k = 1; k < length; ++k) {
-    const unsigned char next = byteAt(s, i + k);
+    const unsigned char next = ByteAt(s, i + k);
     if ((next & 0xC0) != 0x80) return 0;
     code = (code << 6) | (next & 0x3Fu);
   }
@@ -35,11 +35,11 @@ std::size_t sequenceLength(std::string_view s, std::size_t i) {
 
 }  // namespace
 
-std::string validUtf8(std::string_view text) {
+std::string ValidUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
-    if (const std::size_t n = sequenceLength(text, i); n > 0) {
+    if (const std::size_t n = SequenceLength(text, i); n > 0) {
       out.append(text.substr(i, n));
       i += n;
     } else {
@@ -50,7 +50,7 @@ std::string validUtf8(std::string_view text) {
   return out;
 }
 
-bool isAscii(std::string_view text) {
+bool IsAscii(std::string_view text) {
   for (char c : text) {
     if (static_cast<unsigned char>(c) >= 0x80) return false;
   }

@@ -30,11 +30,11 @@ constexpr ErrorText kErrorTexts[] = {
     {Error::kFailed, "the X server refused the request"},
 };
 
-bool fitsCoordinate(std::int32_t v) { return v >= kMinCoordinate && v <= kMaxCoordinate; }
-bool fitsSize(std::int32_t v) { return v > 0 && v <= kMaxCoordinate; }
+bool FitsCoordinate(std::int32_t v) { return v >= kMinCoordinate && v <= kMaxCoordinate; }
+bool FitsSize(std::int32_t v) { return v > 0 && v <= kMaxCoordinate; }
 
 // X ids are 32 bits; a larger number names no window.
-bool toWindowId(std::uint64_t xid, xcb_window_t& id) {
+bool ToWindowId(std::uint64_t xid, xcb_window_t& id) {
   if (xid == 0 || xid > std::numeric_limits<xcb_window_t>::max()) return false;
   id = static_cast<xcb_window_t>(xid);
   return true;
@@ -42,7 +42,7 @@ bool toWindowId(std::uint64_t xid, xcb_window_t& id) {
 
 // The configure value list holds 32-bit words; negative positions travel as two's
 // complement, which the server reads back as INT16.
-std::uint32_t word(std::int32_t v) { return static_cast<std::uint32_t>(v); }
+std::uint32_t Word(std::int32_t v) { return static_cast<std::uint32_t>(v); }
 
 // What a full-screen window has seen and not yet handed out.
 struct InputQueue {
@@ -51,7 +51,7 @@ struct InputQueue {
   InputHandler handler;
 };
 
-void setTextProperty(xcb_connection_t* c, xcb_window_t w, xcb_atom_t name, xcb_atom_t type,
+void SetTextProperty(xcb_connection_t* c, xcb_window_t w, xcb_atom_t name, xcb_atom_t type,
                      const std::string& text) {
   xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, name, type, 8,
                       static_cast<std::uint32_t>(text.size()), text.data());
@@ -66,34 +66,34 @@ struct Window::Impl {
   bool minimized = false;
   std::shared_ptr<InputQueue> input;  // full-screen windows only
 
-  xcb_connection_t* c() const { return conn->xcb(); }
-  Error configure(std::uint16_t mask, std::initializer_list<std::uint32_t> values) {
+  xcb_connection_t* C() const { return conn->Xcb(); }
+  Error Configure(std::uint16_t mask, std::initializer_list<std::uint32_t> values) {
     const std::vector<std::uint32_t> list(values);
-    return conn->check(xcb_configure_window_checked(c(), id, mask, list.data()));
+    return conn->Check(xcb_configure_window_checked(C(), id, mask, list.data()));
   }
-  Error map() { return conn->check(xcb_map_window_checked(c(), id)); }
-  Error unmap() { return conn->check(xcb_unmap_window_checked(c(), id)); }
-  Error iconify();
+  Error Map() { return conn->Check(xcb_map_window_checked(C(), id)); }
+  Error Unmap() { return conn->Check(xcb_unmap_window_checked(C(), id)); }
+  Error Iconify();
 };
 
-const char* describe(Error error) {
+const char* Describe(Error error) {
   for (const ErrorText& row : kErrorTexts) {
     if (row.error == error) return row.text;
   }
   return "unknown X error";
 }
 
-bool displayAvailable() { return Connection::get() != nullptr; }
+bool DisplayAvailable() { return Connection::Get() != nullptr; }
 
-bool videoAdaptorsPresent() {
-  static const bool present = [] {
-    Connection* conn = Connection::get();
+bool VideoAdaptorsPresent() {
+  static const bool kPresent = [] {
+    Connection* conn = Connection::Get();
     if (!conn) return false;
-    xcb_connection_t* c = conn->xcb();
+    xcb_connection_t* c = conn->Xcb();
     const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_xv_id);
     if (!ext || !ext->present) return false;
     xcb_xv_query_adaptors_reply_t* reply =
-        xcb_xv_query_adaptors_reply(c, xcb_xv_query_adaptors(c, conn->screen().root), nullptr);
+        xcb_xv_query_adaptors_reply(c, xcb_xv_query_adaptors(c, conn->Screen().root), nullptr);
     if (!reply) return false;
     bool found = false;
     for (auto it = xcb_xv_query_adaptors_info_iterator(reply); it.rem > 0 && !found;
@@ -103,32 +103,32 @@ bool videoAdaptorsPresent() {
     std::free(reply);
     return found;
   }();
-  return present;
+  return kPresent;
 }
 
-Error screenSize(Size& size) {
-  Connection* conn = Connection::get();
+Error ScreenSize(Size& size) {
+  Connection* conn = Connection::Get();
   if (!conn) return Error::kNoDisplay;
   Rect root;
-  const Error error = windowGeometry(conn->screen().root, root);
+  const Error error = WindowGeometry(conn->Screen().root, root);
   if (error == Error::kNone) size = {root.width, root.height};
   return error;
 }
 
-Error windowGeometry(std::uint64_t xid, Rect& rect) {
-  Connection* conn = Connection::get();
+Error WindowGeometry(std::uint64_t xid, Rect& rect) {
+  Connection* conn = Connection::Get();
   if (!conn) return Error::kNoDisplay;
   xcb_window_t id = XCB_WINDOW_NONE;
-  if (!toWindowId(xid, id)) return Error::kBadWindow;
-  xcb_connection_t* c = conn->xcb();
+  if (!ToWindowId(xid, id)) return Error::kBadWindow;
+  xcb_connection_t* c = conn->Xcb();
   // Asking for the attributes too tells a window from a pixmap, whose geometry exists.
   auto attributes = xcb_get_window_attributes(c, id);
   auto geometry = xcb_get_geometry(c, id);
   xcb_generic_error_t* error = nullptr;
   std::free(xcb_get_window_attributes_reply(c, attributes, &error));
-  const Error first = conn->replyError(error);
+  const Error first = conn->ReplyError(error);
   xcb_get_geometry_reply_t* reply = xcb_get_geometry_reply(c, geometry, &error);
-  const Error second = conn->replyError(error);
+  const Error second = conn->ReplyError(error);
   if (first != Error::kNone || second != Error::kNone || !reply) {
     std::free(reply);
     return first != Error::kNone ? first : (second != Error::kNone ? second : Error::kNoDisplay);
@@ -138,101 +138,101 @@ Error windowGeometry(std::uint64_t xid, Rect& rect) {
   return Error::kNone;
 }
 
-Error Window::createChild(std::uint64_t parent, Size size, std::unique_ptr<Window>& window) {
-  Connection* conn = Connection::get();
+Error Window::CreateChild(std::uint64_t parent, Size size, std::unique_ptr<Window>& window) {
+  Connection* conn = Connection::Get();
   if (!conn) return Error::kNoDisplay;
   xcb_window_t parent_id = XCB_WINDOW_NONE;
-  if (!toWindowId(parent, parent_id)) return Error::kBadWindow;
-  if (!fitsSize(size.width) || !fitsSize(size.height)) return Error::kBadValue;
+  if (!ToWindowId(parent, parent_id)) return Error::kBadWindow;
+  if (!FitsSize(size.width) || !FitsSize(size.height)) return Error::kBadValue;
   auto impl = std::make_unique<Impl>();
   impl->conn = conn;
   impl->kind = Kind::kChild;
-  impl->id = xcb_generate_id(conn->xcb());
-  const std::uint32_t values[] = {conn->screen().black_pixel};
-  Error error = conn->check(xcb_create_window_checked(
-      conn->xcb(), XCB_COPY_FROM_PARENT, impl->id, parent_id, 0, 0,
+  impl->id = xcb_generate_id(conn->Xcb());
+  const std::uint32_t values[] = {conn->Screen().black_pixel};
+  Error error = conn->Check(xcb_create_window_checked(
+      conn->Xcb(), XCB_COPY_FROM_PARENT, impl->id, parent_id, 0, 0,
       static_cast<std::uint16_t>(size.width), static_cast<std::uint16_t>(size.height), 0,
       XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL, values));
   if (error != Error::kNone) return error;
   window.reset(new Window(std::move(impl)));
-  return window->impl_->map();
+  return window->impl_->Map();
 }
 
 namespace {
 
 // Creates an unmapped window on the root with black background and `event_mask`.
-Error createOnRoot(Connection* conn, xcb_window_t id, Rect r, bool override_redirect,
+Error CreateOnRoot(Connection* conn, xcb_window_t id, Rect r, bool override_redirect,
                    std::uint32_t event_mask) {
-  const std::uint32_t values[] = {conn->screen().black_pixel, override_redirect ? 1u : 0u,
+  const std::uint32_t values[] = {conn->Screen().black_pixel, override_redirect ? 1u : 0u,
                                   event_mask};
-  return conn->check(xcb_create_window_checked(
-      conn->xcb(), XCB_COPY_FROM_PARENT, id, conn->screen().root, static_cast<std::int16_t>(r.x),
+  return conn->Check(xcb_create_window_checked(
+      conn->Xcb(), XCB_COPY_FROM_PARENT, id, conn->Screen().root, static_cast<std::int16_t>(r.x),
       static_cast<std::int16_t>(r.y), static_cast<std::uint16_t>(r.width),
       static_cast<std::uint16_t>(r.height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
       XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values));
 }
 
-void setAtomProperty(Connection* conn, xcb_window_t w, std::string_view name, xcb_atom_t type,
+void SetAtomProperty(Connection* conn, xcb_window_t w, std::string_view name, xcb_atom_t type,
                      xcb_atom_t value) {
-  xcb_change_property(conn->xcb(), XCB_PROP_MODE_REPLACE, w, conn->atom(name), type, 32, 1, &value);
+  xcb_change_property(conn->Xcb(), XCB_PROP_MODE_REPLACE, w, conn->Atom(name), type, 32, 1, &value);
 }
 
 }  // namespace
 
-Error Window::createTopLevel(const std::string& title, Size size, std::unique_ptr<Window>& window) {
-  Connection* conn = Connection::get();
+Error Window::CreateTopLevel(const std::string& title, Size size, std::unique_ptr<Window>& window) {
+  Connection* conn = Connection::Get();
   if (!conn) return Error::kNoDisplay;
-  if (!fitsSize(size.width) || !fitsSize(size.height)) return Error::kBadValue;
+  if (!FitsSize(size.width) || !FitsSize(size.height)) return Error::kBadValue;
   auto impl = std::make_unique<Impl>();
   impl->conn = conn;
   impl->kind = Kind::kTopLevel;
-  impl->id = xcb_generate_id(conn->xcb());
-  Error error = createOnRoot(conn, impl->id, {0, 0, size.width, size.height}, false, 0);
+  impl->id = xcb_generate_id(conn->Xcb());
+  Error error = CreateOnRoot(conn, impl->id, {0, 0, size.width, size.height}, false, 0);
   if (error != Error::kNone) return error;
   window.reset(new Window(std::move(impl)));
   static constexpr char kClass[] = "cinelark\0Cinelark";
-  xcb_change_property(conn->xcb(), XCB_PROP_MODE_REPLACE, window->impl_->id, XCB_ATOM_WM_CLASS,
+  xcb_change_property(conn->Xcb(), XCB_PROP_MODE_REPLACE, window->impl_->id, XCB_ATOM_WM_CLASS,
                       XCB_ATOM_STRING, 8, sizeof kClass, kClass);
   // Without WM_DELETE_WINDOW a window manager closes the window by killing our whole
   // connection; with it, closing the window only hides it.
-  const xcb_atom_t delete_window = conn->atom("WM_DELETE_WINDOW");
-  setAtomProperty(conn, window->impl_->id, "WM_PROTOCOLS", XCB_ATOM_ATOM, delete_window);
+  const xcb_atom_t delete_window = conn->Atom("WM_DELETE_WINDOW");
+  SetAtomProperty(conn, window->impl_->id, "WM_PROTOCOLS", XCB_ATOM_ATOM, delete_window);
   const xcb_window_t id = window->impl_->id;
-  conn->listen(id, [conn, id, delete_window](const xcb_generic_event_t& event) {
+  conn->Listen(id, [conn, id, delete_window](const xcb_generic_event_t& event) {
     const auto& message = reinterpret_cast<const xcb_client_message_event_t&>(event);
     if ((event.response_type & 0x7f) == XCB_CLIENT_MESSAGE &&
         message.data.data32[0] == delete_window) {
-      xcb_unmap_window(conn->xcb(), id);
-      xcb_flush(conn->xcb());
+      xcb_unmap_window(conn->Xcb(), id);
+      xcb_flush(conn->Xcb());
     }
   });
-  return window->setTitle(title);
+  return window->SetTitle(title);
 }
 
-Error Window::createFullScreen(InputHandler handler, std::unique_ptr<Window>& window) {
-  Connection* conn = Connection::get();
+Error Window::CreateFullScreen(InputHandler handler, std::unique_ptr<Window>& window) {
+  Connection* conn = Connection::Get();
   if (!conn) return Error::kNoDisplay;
   Size screen;
-  if (Error error = screenSize(screen); error != Error::kNone) return error;
+  if (Error error = ScreenSize(screen); error != Error::kNone) return error;
   auto impl = std::make_unique<Impl>();
   impl->conn = conn;
   impl->kind = Kind::kFullScreen;
-  impl->id = xcb_generate_id(conn->xcb());
+  impl->id = xcb_generate_id(conn->Xcb());
   impl->input = std::make_shared<InputQueue>();
   impl->input->handler = std::move(handler);
   // Override-redirect: no window manager moves it, and without one it still covers
   // the screen and stays on top.
-  Error error = createOnRoot(conn, impl->id, {0, 0, screen.width, screen.height}, true,
+  Error error = CreateOnRoot(conn, impl->id, {0, 0, screen.width, screen.height}, true,
                              XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_BUTTON_PRESS);
   if (error != Error::kNone) return error;
   window.reset(new Window(std::move(impl)));
   Impl& self = *window->impl_;
-  setAtomProperty(conn, self.id, "_NET_WM_STATE", XCB_ATOM_ATOM,
-                  conn->atom("_NET_WM_STATE_FULLSCREEN"));
-  conn->listen(self.id, [conn, input = self.input](const xcb_generic_event_t& event) {
+  SetAtomProperty(conn, self.id, "_NET_WM_STATE", XCB_ATOM_ATOM,
+                  conn->Atom("_NET_WM_STATE_FULLSCREEN"));
+  conn->Listen(self.id, [conn, input = self.input](const xcb_generic_event_t& event) {
     const std::uint8_t type = event.response_type & 0x7f;
     const auto& key = reinterpret_cast<const xcb_key_press_event_t&>(event);
-    if (type == XCB_KEY_PRESS && !conn->isEscape(key.detail)) return;
+    if (type == XCB_KEY_PRESS && !conn->IsEscape(key.detail)) return;
     const InputEvent what =
         type == XCB_KEY_PRESS ? InputEvent::kEscapeKey : InputEvent::kButtonClick;
     {
@@ -241,11 +241,11 @@ Error Window::createFullScreen(InputHandler handler, std::unique_ptr<Window>& wi
     }
     if (input->handler) input->handler(what);
   });
-  if (error = self.map(); error != Error::kNone) return error;
+  if (error = self.Map(); error != Error::kNone) return error;
   // Keys go to the focus window; an override-redirect window gets no focus from a
   // window manager, so take it. A refusal only costs the Escape key, not the window.
-  xcb_set_input_focus(conn->xcb(), XCB_INPUT_FOCUS_POINTER_ROOT, self.id, XCB_CURRENT_TIME);
-  xcb_flush(conn->xcb());
+  xcb_set_input_focus(conn->Xcb(), XCB_INPUT_FOCUS_POINTER_ROOT, self.id, XCB_CURRENT_TIME);
+  xcb_flush(conn->Xcb());
   return Error::kNone;
 }
 
@@ -253,91 +253,91 @@ Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 Window::~Window() {
   Connection* conn = impl_->conn;
-  if (impl_->kind != Kind::kChild) conn->unlisten(impl_->id);
+  if (impl_->kind != Kind::kChild) conn->Unlisten(impl_->id);
   // Checked, so the window is gone when we return. A child whose parent the host has
   // destroyed is already gone: that error is expected and ignored.
-  conn->check(xcb_destroy_window_checked(conn->xcb(), impl_->id));
+  conn->Check(xcb_destroy_window_checked(conn->Xcb(), impl_->id));
 }
 
-Window::Kind Window::kind() const { return impl_->kind; }
-std::uint64_t Window::id() const { return impl_->id; }
+Window::Kind Window::GetKind() const { return impl_->kind; }
+std::uint64_t Window::Id() const { return impl_->id; }
 
-Error Window::show() {
+Error Window::Show() {
   impl_->minimized = false;
-  return impl_->map();
+  return impl_->Map();
 }
 
-Error Window::hide() { return impl_->unmap(); }
+Error Window::Hide() { return impl_->Unmap(); }
 
-Error Window::Impl::iconify() {
+Error Window::Impl::Iconify() {
   // ICCCM 4.1.4: ask the window manager with a WM_CHANGE_STATE message to the root.
   xcb_client_message_event_t message{};
   message.response_type = XCB_CLIENT_MESSAGE;
   message.format = 32;
   message.window = id;
-  message.type = conn->atom("WM_CHANGE_STATE");
+  message.type = conn->Atom("WM_CHANGE_STATE");
   message.data.data32[0] = kIconicState;
-  return conn->check(xcb_send_event_checked(
-      c(), 0, conn->screen().root,
+  return conn->Check(xcb_send_event_checked(
+      C(), 0, conn->Screen().root,
       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
       reinterpret_cast<const char*>(&message)));
 }
 
-Error Window::minimize() {
-  const bool by_manager = impl_->kind == Kind::kTopLevel && impl_->conn->windowManagerRunning();
-  const Error error = by_manager ? impl_->iconify() : impl_->unmap();
+Error Window::Minimize() {
+  const bool by_manager = impl_->kind == Kind::kTopLevel && impl_->conn->WindowManagerRunning();
+  const Error error = by_manager ? impl_->Iconify() : impl_->Unmap();
   if (error == Error::kNone) impl_->minimized = true;
   return error;
 }
 
-Error Window::restore() {
+Error Window::Restore() {
   impl_->minimized = false;
-  return impl_->map();
+  return impl_->Map();
 }
 
-bool Window::minimized() const { return impl_->minimized; }
+bool Window::Minimized() const { return impl_->minimized; }
 
-Error Window::move(std::int32_t x, std::int32_t y) {
-  if (!fitsCoordinate(x) || !fitsCoordinate(y)) return Error::kBadValue;
-  return impl_->configure(XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, {word(x), word(y)});
+Error Window::Move(std::int32_t x, std::int32_t y) {
+  if (!FitsCoordinate(x) || !FitsCoordinate(y)) return Error::kBadValue;
+  return impl_->Configure(XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, {Word(x), Word(y)});
 }
 
-Error Window::resize(Size size) {
-  if (!fitsSize(size.width) || !fitsSize(size.height)) return Error::kBadValue;
-  return impl_->configure(XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
-                          {word(size.width), word(size.height)});
+Error Window::Resize(Size size) {
+  if (!FitsSize(size.width) || !FitsSize(size.height)) return Error::kBadValue;
+  return impl_->Configure(XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                          {Word(size.width), Word(size.height)});
 }
 
-Error Window::setGeometry(const Rect& r) {
-  if (!fitsCoordinate(r.x) || !fitsCoordinate(r.y)) return Error::kBadValue;
-  if (!fitsSize(r.width) || !fitsSize(r.height)) return Error::kBadValue;
-  return impl_->configure(XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+Error Window::SetGeometry(const Rect& r) {
+  if (!FitsCoordinate(r.x) || !FitsCoordinate(r.y)) return Error::kBadValue;
+  if (!FitsSize(r.width) || !FitsSize(r.height)) return Error::kBadValue;
+  return impl_->Configure(XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
                               XCB_CONFIG_WINDOW_HEIGHT,
-                          {word(r.x), word(r.y), word(r.width), word(r.height)});
+                          {Word(r.x), Word(r.y), Word(r.width), Word(r.height)});
 }
 
-Error Window::setTitle(const std::string& title) {
+Error Window::SetTitle(const std::string& title) {
   if (impl_->kind != Kind::kTopLevel) return Error::kFailed;
   Connection* conn = impl_->conn;
-  const std::string text = validUtf8(title);
-  const xcb_atom_t utf8 = conn->atom("UTF8_STRING");
-  setTextProperty(conn->xcb(), impl_->id, conn->atom("_NET_WM_NAME"), utf8, text);
+  const std::string text = ValidUtf8(title);
+  const xcb_atom_t utf8 = conn->Atom("UTF8_STRING");
+  SetTextProperty(conn->Xcb(), impl_->id, conn->Atom("_NET_WM_NAME"), utf8, text);
   // Older window managers read only WM_NAME; STRING is Latin-1, so anything beyond
   // ASCII goes as UTF8_STRING there too, which they commonly accept.
-  const xcb_atom_t legacy = isAscii(text) ? xcb_atom_t{XCB_ATOM_STRING} : utf8;
-  return conn->check(
-      xcb_change_property_checked(conn->xcb(), XCB_PROP_MODE_REPLACE, impl_->id, XCB_ATOM_WM_NAME,
+  const xcb_atom_t legacy = IsAscii(text) ? xcb_atom_t{XCB_ATOM_STRING} : utf8;
+  return conn->Check(
+      xcb_change_property_checked(conn->Xcb(), XCB_PROP_MODE_REPLACE, impl_->id, XCB_ATOM_WM_NAME,
                                   legacy, 8, static_cast<std::uint32_t>(text.size()), text.data()));
 }
 
-Error Window::geometry(Rect& rect) const { return windowGeometry(impl_->id, rect); }
+Error Window::Geometry(Rect& rect) const { return WindowGeometry(impl_->id, rect); }
 
-Error Window::mapState(MapState& state) const {
-  xcb_connection_t* c = impl_->c();
+Error Window::GetMapState(MapState& state) const {
+  xcb_connection_t* c = impl_->C();
   xcb_generic_error_t* error = nullptr;
   xcb_get_window_attributes_reply_t* reply =
       xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, impl_->id), &error);
-  const Error result = impl_->conn->replyError(error);
+  const Error result = impl_->conn->ReplyError(error);
   if (reply) {
     static constexpr MapState kStates[] = {MapState::kUnmapped, MapState::kUnviewable,
                                            MapState::kViewable};
@@ -348,7 +348,7 @@ Error Window::mapState(MapState& state) const {
   return result == Error::kNone ? Error::kNoDisplay : result;
 }
 
-std::optional<InputEvent> Window::takeInput() {
+std::optional<InputEvent> Window::TakeInput() {
   if (!impl_->input) return std::nullopt;
   std::lock_guard lock(impl_->input->mutex);
   if (impl_->input->events.empty()) return std::nullopt;

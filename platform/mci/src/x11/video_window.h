@@ -21,7 +21,7 @@
 // Events: full-screen windows report Escape key presses and button clicks. They are
 // read by one event thread of the connection, started with the first window that
 // listens and stopped and joined when the last such window is destroyed. A device may
-// poll them (takeInput) or pass a handler; the handler runs on that event thread.
+// poll them (TakeInput) or pass a handler; the handler runs on that event thread.
 #pragma once
 
 #include <cstdint>
@@ -41,7 +41,7 @@ enum class Error {
 };
 
 // A short English text for `error`, for logs and error messages.
-const char* describe(Error error);
+const char* Describe(Error error);
 
 struct Rect {
   std::int32_t x = 0, y = 0, width = 0, height = 0;
@@ -66,63 +66,63 @@ enum class InputEvent { kEscapeKey, kButtonClick };
 using InputHandler = std::function<void(InputEvent)>;
 
 // True when the process's X connection is open (opening it on first use).
-bool displayAvailable();
+bool DisplayAvailable();
 
 // True when the screen's XVideo extension offers at least one adaptor that takes
 // images (false without a display, without the extension, or when it lists none, as
 // Xvfb's does). Asked once per process; a video sink that needs XVideo is only worth
 // building when this holds.
-bool videoAdaptorsPresent();
+bool VideoAdaptorsPresent();
 
 // Size of the default screen in pixels.
-Error screenSize(Size& size);
+Error ScreenSize(Size& size);
 
 // Position (relative to the window's parent) and size of any window, the host's
 // included, as the X server reports them.
-Error windowGeometry(std::uint64_t xid, Rect& rect);
+Error WindowGeometry(std::uint64_t xid, Rect& rect);
 
 class Window {
  public:
   enum class Kind { kChild, kTopLevel, kFullScreen };
 
   // A child window of X11 window `parent` at 0,0 with `size`, black, mapped.
-  static Error createChild(std::uint64_t parent, Size size, std::unique_ptr<Window>& window);
+  static Error CreateChild(std::uint64_t parent, Size size, std::unique_ptr<Window>& window);
 
   // A top-level window of our own with `size`, black, titled `title` (UTF-8; bytes that
   // are not valid UTF-8 are shown as U+FFFD), not yet shown. Closing it through the
   // window manager hides it.
-  static Error createTopLevel(const std::string& title, Size size, std::unique_ptr<Window>& window);
+  static Error CreateTopLevel(const std::string& title, Size size, std::unique_ptr<Window>& window);
 
   // A black window covering the whole screen, above every other window even without a
   // window manager (override-redirect), shown at once and holding the keyboard focus.
-  // Escape presses and button clicks are queued for takeInput() and, when `handler` is
+  // Escape presses and button clicks are queued for TakeInput() and, when `handler` is
   // set, passed to it as well.
-  static Error createFullScreen(InputHandler handler, std::unique_ptr<Window>& window);
+  static Error CreateFullScreen(InputHandler handler, std::unique_ptr<Window>& window);
 
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
-  Kind kind() const;
-  std::uint64_t id() const;  // for gst_video_overlay_set_window_handle
+  Kind GetKind() const;
+  std::uint64_t Id() const;  // for gst_video_overlay_set_window_handle
 
-  Error show();            // map
-  Error hide();            // unmap
-  Error minimize();        // iconify through the window manager; without one (or for a child) unmap
-  Error restore();         // map again, de-iconified
-  bool minimized() const;  // since the last minimize(), until show() or restore()
+  Error Show();            // map
+  Error Hide();            // unmap
+  Error Minimize();        // iconify through the window manager; without one (or for a child) unmap
+  Error Restore();         // map again, de-iconified
+  bool Minimized() const;  // since the last Minimize(), until Show() or Restore()
 
-  Error move(std::int32_t x, std::int32_t y);
-  Error resize(Size size);  // width and height above 0
-  Error setGeometry(const Rect& rect);
-  Error setTitle(const std::string& title);  // top-level windows only; else kFailed
+  Error Move(std::int32_t x, std::int32_t y);
+  Error Resize(Size size);  // width and height above 0
+  Error SetGeometry(const Rect& rect);
+  Error SetTitle(const std::string& title);  // top-level windows only; else kFailed
 
   // As the X server reports them; x and y relative to the parent window.
-  Error geometry(Rect& rect) const;
-  Error mapState(MapState& state) const;
+  Error Geometry(Rect& rect) const;
+  Error GetMapState(MapState& state) const;
 
   // The oldest input event not yet taken, for full-screen windows; none for others.
-  std::optional<InputEvent> takeInput();
+  std::optional<InputEvent> TakeInput();
 
  private:
   struct Impl;

@@ -54,10 +54,10 @@ enum class InvokeKind : std::uint8_t { kMethod, kPropertyGet, kPropertyPut };
 
 // Error details that Invoke fills on failure.
 struct ExceptionInfo {
-  std::int32_t number = 0;      // the run-time error number (kExceptionOccurred), else 0
-  std::u16string source;        // who raised it, e.g. the class name; may be empty
-  std::u16string description;   // a sentence saying what went wrong
-  std::int32_t argument = -1;   // index of the offending argument, or -1
+  std::int32_t number = 0;     // the run-time error number (kExceptionOccurred), else 0
+  std::u16string source;       // who raised it, e.g. the class name; may be empty
+  std::u16string description;  // a sentence saying what went wrong
+  std::int32_t argument = -1;  // index of the offending argument, or -1
 };
 
 // Thrown by a member handler to leave with a run-time error number; DispatchTable turns
@@ -66,7 +66,7 @@ class CINELARK_COM_API Exception : public std::runtime_error {
  public:
   Exception(std::int32_t number, const std::string& description)
       : std::runtime_error(description), number_(number) {}
-  std::int32_t number() const noexcept { return number_; }
+  std::int32_t Number() const noexcept { return number_; }
 
  private:
   std::int32_t number_;
@@ -79,7 +79,7 @@ class CINELARK_COM_API IDispatch : public IUnknown {
 
   // names[0] is a member name, names[1..] optional names of its parameters; ids[i]
   // receives the member ID, then each parameter's position (0-based). `ids` must have
-  // at least names.size() slots (kInvalidArgument otherwise). Unknown names get
+  // at least names.Size() slots (kInvalidArgument otherwise). Unknown names get
   // kUnknownMemberId and make the call return kUnknownName; the others are still filled.
   virtual Result GetIDsOfNames(std::span<const std::u16string_view> names,
                                std::span<MemberId> ids) = 0;
@@ -107,8 +107,12 @@ struct ParamInfo {
   bool optional = false;
 };
 
-constexpr ParamInfo ByVal(std::string_view name, ValueType type) { return {name, type, false, false}; }
-constexpr ParamInfo ByRef(std::string_view name, ValueType type) { return {name, type, true, false}; }
+constexpr ParamInfo ByVal(std::string_view name, ValueType type) {
+  return {name, type, false, false};
+}
+constexpr ParamInfo ByRef(std::string_view name, ValueType type) {
+  return {name, type, true, false};
+}
 constexpr ParamInfo OptionalByVal(std::string_view name, ValueType type) {
   return {name, type, false, true};
 }
@@ -122,7 +126,7 @@ class ParamList {
   static constexpr std::size_t kCapacity = 8;
   constexpr ParamList() = default;
   // More than kCapacity parameters is a programming error: the extra ones are dropped
-  // and `overflowed()` is true (the tests of a table check it).
+  // and `Overflowed()` is true (the tests of a table check it).
   constexpr ParamList(std::initializer_list<ParamInfo> params) {
     for (const ParamInfo& p : params) {
       if (count_ == kCapacity) {
@@ -132,9 +136,9 @@ class ParamList {
       items_[count_++] = p;
     }
   }
-  constexpr std::size_t size() const { return count_; }
-  constexpr bool empty() const { return count_ == 0; }
-  constexpr bool overflowed() const { return overflowed_; }
+  constexpr std::size_t Size() const { return count_; }
+  constexpr bool Empty() const { return count_ == 0; }
+  constexpr bool Overflowed() const { return overflowed_; }
   constexpr const ParamInfo& operator[](std::size_t i) const { return items_[i]; }
   constexpr const ParamInfo* begin() const { return items_; }
   constexpr const ParamInfo* end() const { return items_ + count_; }

@@ -57,7 +57,7 @@ class CINELARK_COM_API Args {
   Args(const Args&) = delete;
   Args& operator=(const Args&) = delete;
 
-  std::size_t size() const { return values_.size(); }
+  std::size_t Size() const { return values_.size(); }
   // False when an optional parameter was omitted.
   bool Given(std::size_t i) const;
   std::int32_t GetLong(std::size_t i) const;
@@ -132,11 +132,10 @@ class DispatchTable {
   DispatchTable(const DispatchTable&) = delete;
   DispatchTable& operator=(const DispatchTable&) = delete;
 
-  const InterfaceInfo& info() const { return info_; }
-  std::span<const MemberInfo> members() const { return members_; }
+  const InterfaceInfo& Info() const { return info_; }
+  std::span<const MemberInfo> Members() const { return members_; }
 
-  Result GetIDsOfNames(std::span<const std::u16string_view> names,
-                       std::span<MemberId> ids) const {
+  Result GetIDsOfNames(std::span<const std::u16string_view> names, std::span<MemberId> ids) const {
     return LookUpNames(members_, names, ids);
   }
 
@@ -191,8 +190,7 @@ class DispatchObject : public Object<First, Rest...> {
   }
   Result Invoke(MemberId id, InvokeKind kind, std::span<const Variant> args, Variant* result,
                 ExceptionInfo* exception) override {
-    return Derived::Table().Invoke(static_cast<Derived&>(*this), id, kind, args, result,
-                                   exception);
+    return Derived::Table().Invoke(static_cast<Derived&>(*this), id, kind, args, result, exception);
   }
 };
 

@@ -45,15 +45,15 @@
 namespace cinelark::com {
 
 struct ClassEntry {
-  std::string prog_id;              // as registered, e.g. "Cinelark.cVideoPlayer"
-  Guid clsid;                       // required, not null
-  std::string library;              // required, absolute path of the server library
-  std::string type_library;         // name, e.g. "Cinelark"; may be empty
+  std::string prog_id;       // as registered, e.g. "Cinelark.cVideoPlayer"
+  Guid clsid;                // required, not null
+  std::string library;       // required, absolute path of the server library
+  std::string type_library;  // name, e.g. "Cinelark"; may be empty
   std::uint16_t type_library_major = 1;
   std::uint16_t type_library_minor = 0;
-  std::string type_library_help;    // help text; may be empty
-  Guid default_interface;           // may be null
-  Guid event_interface;             // may be null
+  std::string type_library_help;  // help text; may be empty
+  Guid default_interface;         // may be null
+  Guid event_interface;           // may be null
   bool is_control = false;
 };
 

@@ -46,10 +46,10 @@
 CINELARK_SERVER_EXPORT std::int32_t DllRegisterServer(void);
 CINELARK_SERVER_EXPORT std::int32_t DllUnregisterServer(void);
 CINELARK_SERVER_EXPORT std::int32_t DllGetClassObject(const CinelarkGuid* clsid,
-                                                     const CinelarkGuid* iid, void** out);
+                                                      const CinelarkGuid* iid, void** out);
 CINELARK_SERVER_EXPORT std::int32_t DllCanUnloadNow(void);
 CINELARK_SERVER_EXPORT std::int32_t DllGetResource(std::int32_t id, const void** data,
-                                                  std::size_t* size);
+                                                   std::size_t* size);
 
 namespace cinelark::com {
 
@@ -75,7 +75,7 @@ class ServerLifetime {
   void ObjectCreated() { ++objects_; }
   void ObjectDestroyed() { --objects_; }
   void Lock(bool lock) { lock ? ++locks_ : --locks_; }
-  long objects() const { return objects_.load(); }
+  long Objects() const { return objects_.load(); }
   Result CanUnload() const {
     return objects_.load() == 0 && locks_.load() <= 0 ? Result::kOk : Result::kFalse;
   }

@@ -81,7 +81,7 @@ class ComPtr {
     return Adopt(p);
   }
 
-  T* get() const { return p_; }
+  T* Get() const { return p_; }
   T* operator->() const { return p_; }
   T& operator*() const { return *p_; }
   explicit operator bool() const { return p_ != nullptr; }

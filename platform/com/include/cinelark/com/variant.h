@@ -14,7 +14,7 @@
 // Variant only points: the caller keeps the variable alive for the whole call, and the
 // callee must not keep the pointer after the call returns.
 //
-// Reading. `type()` tells the kind. The `To...` accessors convert where a host language
+// Reading. `Type()` tells the kind. The `To...` accessors convert where a host language
 // would, and return kTypeMismatch (or kOverflow) instead of guessing:
 //   ToLong:    Long; Boolean (-1 / 0); Double rounded to the nearest, ties to even
 //              (kOverflow outside the int32 range, and for NaN); Empty -> 0.
@@ -73,9 +73,9 @@ class CINELARK_COM_API Variant {
   static Variant RefLong(std::int32_t* target);
   static Variant RefString(std::u16string* target);
 
-  VariantType type() const;
-  bool IsEmpty() const { return type() == VariantType::kEmpty; }
-  bool IsOmitted() const { return type() == VariantType::kOmitted; }
+  VariantType Type() const;
+  bool IsEmpty() const { return Type() == VariantType::kEmpty; }
+  bool IsOmitted() const { return Type() == VariantType::kOmitted; }
   bool IsByRef() const;
 
   Result ToLong(std::int32_t* out) const;
