@@ -10,7 +10,7 @@
 #include <string>
 
 #include "error_codes.h"
-#include "gst/mpegvideo_device.h"
+#include "media_types.h"
 #include "parser.h"
 
 namespace cinelark::mci {

@@ -78,22 +78,9 @@ constexpr std::array kSetAudio{Row{"volume to", Item::kVolume, Shape::kInt32, 1}
                                Row{"left volume to", Item::kLeftVolume, Shape::kInt32, 1},
                                Row{"right volume to", Item::kRightVolume, Shape::kInt32, 1}};
 
-constexpr std::array kStatus{Row{"mode", Item::kMode, Shape::kNone, 1},
-                             Row{"ready", Item::kReady, Shape::kNone, 1},
-                             Row{"length", Item::kLength, Shape::kNone, 1},
-                             Row{"position", Item::kPosition, Shape::kNone, 1},
-                             Row{"time format", Item::kTimeFormat, Shape::kNone, 1},
-                             Row{"speed", Item::kSpeed, Shape::kNone, 1},
-                             Row{"volume", Item::kVolume, Shape::kNone, 1},
-                             Row{"left volume", Item::kLeftVolume, Shape::kNone, 1},
-                             Row{"right volume", Item::kRightVolume, Shape::kNone, 1},
-                             Row{"audio", Item::kAudio, Shape::kNone, 1},
-                             Row{"video", Item::kVideo, Shape::kNone, 1},
-                             Row{"bitsperpel", Item::kBitsPerPel, Shape::kNone, 1},
-                             Row{"frame rate", Item::kFrameRate, Shape::kNone, 1},
-                             Row{"nominal frame rate", Item::kNominalFrameRate, Shape::kNone, 1},
-                             Row{"monitor input", Item::kMonitorInput, Shape::kNone, 1},
-                             Row{"monitor output", Item::kMonitorOutput, Shape::kNone, 1}};
+#define CINELARK_MCI_STATUS_ROW(item, phrase, ...) Row{phrase, Item::item, Shape::kNone, 1},
+constexpr std::array kStatus{CINELARK_MCI_STATUS_ITEMS(CINELARK_MCI_STATUS_ROW)};
+#undef CINELARK_MCI_STATUS_ROW
 
 constexpr std::array kInfo{Row{"product", Item::kProduct, Shape::kNone, 1},
                            Row{"version", Item::kVersion, Shape::kNone, 1},

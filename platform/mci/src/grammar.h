@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "error_codes.h"
+#include "status_items.h"
 
 namespace cinelark::mci {
 
@@ -42,6 +43,7 @@ enum class Verb : std::uint8_t {
 };
 
 // Every item of every verb. The meaning of an item is given by the verb that carries it.
+// The items of `status` (and those it shares with `set`) come from status_items.h.
 enum class Item : std::uint8_t {
   kWait,
   kNotify,
@@ -59,25 +61,8 @@ enum class Item : std::uint8_t {
   kFullscreen,
   kBy,
   kReverse,
-  // set, setaudio
-  kTimeFormat,
-  kSpeed,
-  kAudio,
-  kVideo,
+  // set
   kDoor,
-  kVolume,
-  kLeftVolume,
-  kRightVolume,
-  // status
-  kMode,
-  kReady,
-  kLength,
-  kPosition,
-  kBitsPerPel,
-  kFrameRate,
-  kNominalFrameRate,
-  kMonitorInput,
-  kMonitorOutput,
   // info
   kProduct,
   kVersion,
@@ -89,6 +74,10 @@ enum class Item : std::uint8_t {
   kPutWindow,
   kPutWindowAt,
   kState,
+// status, and the settings it reads back
+#define CINELARK_MCI_ITEM_ENUMERATOR(item, ...) item,
+  CINELARK_MCI_STATUS_ITEMS(CINELARK_MCI_ITEM_ENUMERATOR)
+#undef CINELARK_MCI_ITEM_ENUMERATOR
 };
 
 // The words a constant value may take. Several spellings may name one word.

@@ -2,6 +2,10 @@
 
 #include <array>
 #include <optional>
+#include <span>
+
+#include "gst/mpegvideo_device.h"
+#include "status_items.h"
 
 namespace cinelark::mci {
 namespace {
@@ -10,13 +14,19 @@ using Video = MpegVideoDevice;
 
 std::string Number(std::int64_t value) { return std::to_string(value); }
 std::string OnOff(bool on) { return on ? "on" : "off"; }
+std::string TrueFalse(bool yes) { return yes ? "true" : "false"; }
+std::string Text(std::string text) { return text; }
 std::string RectText(const Rect& r) {
   return Number(r.x) + ' ' + Number(r.y) + ' ' + Number(r.width) + ' ' + Number(r.height);
 }
 
-std::string ModeText(Mode mode) {
+std::string ModeWord(Mode mode) {
   constexpr std::array<const char*, 4> kWords{"not ready", "stopped", "paused", "playing"};
   return kWords.at(static_cast<std::size_t>(mode));
+}
+
+std::string TimeFormatWord(TimeFormat format) {
+  return format == TimeFormat::kFrames ? "frames" : "milliseconds";
 }
 
 // A status or info item: its reply, read from the device (and the file name it opened).
@@ -26,39 +36,18 @@ struct QueryRow {
   Query query;
 };
 
-constexpr std::array kQueries{
-    QueryRow{Item::kMode, [](Video& v, const std::string&) { return ModeText(v.CurrentMode()); }},
-    QueryRow{Item::kReady,
-             [](Video& v, const std::string&) {
-               return std::string(v.CurrentMode() != Mode::kNotReady ? "true" : "false");
-             }},
-    QueryRow{Item::kLength, [](Video& v, const std::string&) { return Number(v.Length()); }},
-    QueryRow{Item::kPosition, [](Video& v, const std::string&) { return Number(v.Position()); }},
-    QueryRow{Item::kTimeFormat,
-             [](Video& v, const std::string&) {
-               return std::string(v.CurrentTimeFormat() == TimeFormat::kFrames ? "frames"
-                                                                               : "milliseconds");
-             }},
-    QueryRow{Item::kSpeed, [](Video& v, const std::string&) { return Number(v.Speed()); }},
-    QueryRow{Item::kVolume,
-             [](Video& v, const std::string&) { return Number(v.Volume(Channel::kAll)); }},
-    QueryRow{Item::kLeftVolume,
-             [](Video& v, const std::string&) { return Number(v.Volume(Channel::kLeft)); }},
-    QueryRow{Item::kRightVolume,
-             [](Video& v, const std::string&) { return Number(v.Volume(Channel::kRight)); }},
-    QueryRow{Item::kAudio, [](Video& v, const std::string&) { return OnOff(v.AudioOn()); }},
-    QueryRow{Item::kVideo, [](Video& v, const std::string&) { return OnOff(v.VideoOn()); }},
-    QueryRow{Item::kBitsPerPel,
-             [](Video& v, const std::string&) { return Number(v.BitsPerPixel()); }},
-    QueryRow{Item::kFrameRate, [](Video& v, const std::string&) { return Number(v.FrameRate()); }},
-    QueryRow{Item::kNominalFrameRate,
-             [](Video& v, const std::string&) { return Number(v.NominalFrameRate()); }},
-    QueryRow{Item::kMonitorInput, [](Video&, const std::string&) { return std::string("file"); }},
-    QueryRow{Item::kMonitorOutput, [](Video&, const std::string&) { return std::string("file"); }},
+#define CINELARK_MCI_STATUS_QUERY(item, phrase, getter, form) \
+  QueryRow{Item::item, [](Video& v, const std::string&) { return form(v.getter); }},
+
+constexpr std::array kStatusQueries{CINELARK_MCI_STATUS_ITEMS(CINELARK_MCI_STATUS_QUERY)};
+
+constexpr std::array kInfoQueries{
     QueryRow{Item::kProduct, [](Video&, const std::string&) { return Video::Product(); }},
     QueryRow{Item::kVersion, [](Video&, const std::string&) { return Video::Version(); }},
     QueryRow{Item::kFile, [](Video&, const std::string& path) { return path; }},
 };
+
+#undef CINELARK_MCI_STATUS_QUERY
 
 Channel ChannelOf(Word word) {
   return word == Word::kLeft    ? Channel::kLeft
@@ -80,10 +69,13 @@ using Handler = Code (*)(Video&, const Command&, const Arg* arg, const std::stri
 
 Code Answer(Video& video, const Command&, const Arg* arg, const std::string& path,
             std::string& reply) {
-  for (const QueryRow& row : kQueries) {
-    if (row.item == arg->item) {
-      reply = row.query(video, path);
-      return err::kOk;
+  for (std::span<const QueryRow> rows :
+       {std::span<const QueryRow>(kStatusQueries), std::span<const QueryRow>(kInfoQueries)}) {
+    for (const QueryRow& row : rows) {
+      if (row.item == arg->item) {
+        reply = row.query(video, path);
+        return err::kOk;
+      }
     }
   }
   return err::kUnsupportedFunction;

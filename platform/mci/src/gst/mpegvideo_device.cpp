@@ -211,6 +211,8 @@ Mode MpegVideoDevice::CurrentMode() {
   return impl_->mode;
 }
 
+bool MpegVideoDevice::Ready() { return CurrentMode() != Mode::kNotReady; }
+
 std::int64_t MpegVideoDevice::Length() {
   std::lock_guard lock(impl_->mutex);
   return impl_->LengthUnits();
@@ -272,6 +274,9 @@ std::int32_t MpegVideoDevice::FrameRate() const { return NominalFrameRate(); }
 std::int32_t MpegVideoDevice::NominalFrameRate() const {
   return impl_->facts ? impl_->frames.RatePerThousand() : 0;
 }
+
+std::string MpegVideoDevice::MonitorInput() { return "file"; }
+std::string MpegVideoDevice::MonitorOutput() { return "file"; }
 
 // ---- public: window ---------------------------------------------------------------
 

@@ -21,26 +21,9 @@
 #include <string>
 
 #include "../error_codes.h"
+#include "../media_types.h"
 
 namespace cinelark::mci {
-
-enum class Mode { kNotReady, kStopped, kPaused, kPlaying };
-enum class TimeFormat { kMilliseconds, kFrames };
-enum class Channel { kAll, kLeft, kRight };
-enum class WindowState { kHide, kShow, kMinimize, kRestore };
-
-// Where the picture goes. Own: a top-level window of the device's own, titled with the
-// file name, shown when playback starts. Child: a child window of X11 window `xid` at 0,0
-// with the video's natural size. Handle: straight into X11 window `xid`.
-struct WindowSpec {
-  enum class Kind { kOwn, kChild, kHandle };
-  Kind kind = Kind::kOwn;
-  std::uint64_t xid = 0;
-};
-
-struct Rect {
-  std::int32_t x = 0, y = 0, width = 0, height = 0;
-};
 
 class MpegVideoDevice {
  public:
@@ -63,8 +46,9 @@ class MpegVideoDevice {
   Code SeekTo(std::int64_t position);
   Code Step(std::int64_t frames);
 
-  // Status items.
+  // Status items (each answers one row of status_items.h).
   Mode CurrentMode();
+  bool Ready();  // false only while opening
   std::int64_t Length();
   std::int64_t Position();
   Code SetTimeFormat(TimeFormat format);
@@ -81,6 +65,8 @@ class MpegVideoDevice {
   std::int32_t BitsPerPixel() const;
   std::int32_t FrameRate() const;         // frames per second x 1000
   std::int32_t NominalFrameRate() const;  // frames per second x 1000
+  static std::string MonitorInput();      // "file"
+  static std::string MonitorOutput();     // "file"
 
   // Window. 346 for audio-only media or without an X display.
   Code WhereSource(Rect& rect) const;

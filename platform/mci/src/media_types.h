@@ -1,0 +1,27 @@
+// The words devices and the interpreter share: modes, time formats, channels, window
+// states and rectangles, and where an open device shows its picture. Free of any device.
+#pragma once
+
+#include <cstdint>
+
+namespace cinelark::mci {
+
+enum class Mode { kNotReady, kStopped, kPaused, kPlaying };
+enum class TimeFormat { kMilliseconds, kFrames };
+enum class Channel { kAll, kLeft, kRight };
+enum class WindowState { kHide, kShow, kMinimize, kRestore };
+
+// Where the picture goes. Own: a top-level window of the device's own, titled with the
+// file name, shown when playback starts. Child: a child window of X11 window `xid` at 0,0
+// with the video's natural size. Handle: straight into X11 window `xid`.
+struct WindowSpec {
+  enum class Kind { kOwn, kChild, kHandle };
+  Kind kind = Kind::kOwn;
+  std::uint64_t xid = 0;
+};
+
+struct Rect {
+  std::int32_t x = 0, y = 0, width = 0, height = 0;
+};
+
+}  // namespace cinelark::mci

@@ -1,0 +1,32 @@
+// Every item of the `status` verb, declared once.
+//
+// A row is ROW(item, phrase, getter, form): the item's enumerator of `Item`, the words
+// that name it in a command, the call on the mpegvideo device that answers it, and how
+// the answer is written (mpegvideo_binding.cpp: Number, OnOff, TrueFalse, ModeWord,
+// TimeFormatWord, Text). The grammar makes its `status` rows and `Item` its enumerators
+// from this list, and the binding its answers, so a new item is one row here plus the
+// device's getter.
+//
+// Items that `set` and `setaudio` share with `status` (time format, speed, volumes,
+// audio, video) take their enumerators from here too.
+#pragma once
+
+// NOLINTBEGIN(bugprone-macro-parentheses): the columns are names and calls, not values.
+#define CINELARK_MCI_STATUS_ITEMS(ROW)                                     \
+  ROW(kMode, "mode", CurrentMode(), ModeWord)                              \
+  ROW(kReady, "ready", Ready(), TrueFalse)                                 \
+  ROW(kLength, "length", Length(), Number)                                 \
+  ROW(kPosition, "position", Position(), Number)                           \
+  ROW(kTimeFormat, "time format", CurrentTimeFormat(), TimeFormatWord)     \
+  ROW(kSpeed, "speed", Speed(), Number)                                    \
+  ROW(kVolume, "volume", Volume(Channel::kAll), Number)                    \
+  ROW(kLeftVolume, "left volume", Volume(Channel::kLeft), Number)          \
+  ROW(kRightVolume, "right volume", Volume(Channel::kRight), Number)       \
+  ROW(kAudio, "audio", AudioOn(), OnOff)                                   \
+  ROW(kVideo, "video", VideoOn(), OnOff)                                   \
+  ROW(kBitsPerPel, "bitsperpel", BitsPerPixel(), Number)                   \
+  ROW(kFrameRate, "frame rate", FrameRate(), Number)                       \
+  ROW(kNominalFrameRate, "nominal frame rate", NominalFrameRate(), Number) \
+  ROW(kMonitorInput, "monitor input", MonitorInput(), Text)                \
+  ROW(kMonitorOutput, "monitor output", MonitorOutput(), Text)
+// NOLINTEND(bugprone-macro-parentheses)
