@@ -9,6 +9,7 @@
 #include "cinelark/com/registry.h"
 #include "cinelark/com/server.h"
 #include "last_error.h"
+#include "registry_trust.h"
 
 namespace cinelark::com {
 namespace {
@@ -61,23 +62,27 @@ Result LoadServerLibrary(const std::string& library, void** handle) {
   if (library.empty() || library.front() != '/') {
     return Fail(Result::kLoadFailed, "library path \"" + library + "\" is not absolute");
   }
+  std::filesystem::path path;
+  const Result trusted = detail::ResolveTrustedFile(library, "library", Result::kLoadFailed, &path);
+  if (Failed(trusted)) return trusted;
+  const std::string real = path.string();
   struct stat st {};
-  if (::stat(library.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::stat(real.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
     return Fail(Result::kLoadFailed, "library \"" + library + "\" does not exist");
   }
   std::lock_guard lock(g_libraries_mutex);
   auto& libraries = Libraries();
-  if (auto it = libraries.find(library); it != libraries.end()) {
+  if (auto it = libraries.find(real); it != libraries.end()) {
     *handle = it->second;
     return Result::kOk;
   }
-  void* h = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+  void* h = dlopen(real.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!h) {
     const char* why = dlerror();
     return Fail(Result::kLoadFailed,
                 "cannot load \"" + library + "\": " + (why ? why : "unknown loader error"));
   }
-  libraries.emplace(library, h);
+  libraries.emplace(real, h);
   *handle = h;
   return Result::kOk;
 }

@@ -10,6 +10,7 @@
 
 #include "last_error.h"
 #include "registry_entry.h"
+#include "registry_trust.h"
 
 namespace cinelark::com {
 namespace {
@@ -30,7 +31,7 @@ bool HasControlChar(std::string_view s) {
 // Reads at most `limit` + 1 bytes of a regular file. O_NONBLOCK keeps a FIFO planted in
 // the folder from blocking the open; such a file is then refused as not regular.
 Result ReadSmallFile(const fs::path& file, std::size_t limit, std::string* text) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
   if (fd < 0) {
     return Fail(Result::kMalformedEntry,
                 "cannot read registry entry " + Quoted(file) + ": " + std::strerror(errno));
@@ -82,8 +83,11 @@ Result WriteWhole(int fd, const std::string& text) {
 
 Result ReadClassEntryFile(const fs::path& file, ClassEntry* entry) {
   if (!entry) return Result::kNullPointer;
+  fs::path real;
+  Result r = detail::ResolveTrustedFile(file, "registry entry", Result::kMalformedEntry, &real);
+  if (Failed(r)) return r;
   std::string text;
-  const Result r = ReadSmallFile(file, detail::kMaxEntryFileSize, &text);
+  r = ReadSmallFile(real, detail::kMaxEntryFileSize, &text);
   if (Failed(r)) return r;
   return detail::ParseEntry(text, Quoted(file), entry);
 }

@@ -52,6 +52,8 @@ constexpr std::array kResults{
     ResultText{Result::kNoConnection, "kNoConnection", "No such event connection."},
     ResultText{Result::kResourceNotFound, "kResourceNotFound",
                "The library has no resource with that ID."},
+    ResultText{Result::kNotTrusted, "kNotTrusted",
+               "A registry entry or library could be changed by others than you or root."},
 };
 
 const ResultText* Find(Result r) {

@@ -18,6 +18,15 @@
 // with a text naming the file and line; unknown keys are ignored. A library path must
 // be absolute.
 //
+// Trust. Entries and libraries are used only when nobody but the user and root could
+// have put them in place, as sudo and ssh treat their own files: the entry file and the
+// library (symlinks followed to the real file) must be owned by the user or root and
+// writable by neither group nor others, and every folder on the path to each, up to "/",
+// must be owned by the user or root and not writable by others unless it has the sticky
+// bit (as /tmp has). Otherwise reading the entry, CreateObject and LoadServerLibrary fail
+// with kNotTrusted and a text naming the file or folder, its owner or mode and what to
+// do; nothing is loaded.
+//
 // Errors. Every function returns a Result; on failure LastErrorText() says what failed
 // and where (thread-local, replaced by the next failing call of this header).
 //
@@ -25,8 +34,8 @@
 // RTLD_LOCAL; a library is loaded once per process and never unloaded, since objects and
 // code of it may still be in use), asks DllGetClassObject for the class factory and
 // creates an object, returning its IDispatch. Failures: kInvalidName,
-// kClassNotRegistered, kMalformedEntry, kLoadFailed (missing file, relative path, or
-// the loader refused; the loader's message is in LastErrorText), kEntryPointMissing,
+// kClassNotRegistered, kMalformedEntry, kNotTrusted, kLoadFailed (missing file, relative
+// path, or the loader refused; the loader's message is in LastErrorText), kEntryPointMissing,
 // kClassNotAvailable, or whatever the factory returned.
 //
 // Threading: all functions may be called from any thread; loading is serialised.

@@ -46,6 +46,7 @@ enum class [[nodiscard]] Result : std::int32_t{
     kWriteFailed = -22,           // a registry entry could not be written or removed
     kNoConnection = -23,          // Unadvise: unknown cookie
     kResourceNotFound = -24,      // DllGetResource: no resource with that ID
+    kNotTrusted = -25,  // an entry or library that others than the user or root could change
 };
 
 constexpr bool Succeeded(Result r) noexcept { return static_cast<std::int32_t>(r) >= 0; }
