@@ -30,14 +30,30 @@ std::int32_t VideoPlayerMembers::NumberQuery(std::u16string_view command) {
   return channel_.ReplyNumber();
 }
 
+namespace {
+
+// `name` between quotes as the service reads a quoted token: each quote inside doubled,
+// so the service receives exactly `name`, whatever words or quotes it holds.
+std::u16string QuotedForService(std::u16string_view name) {
+  std::u16string quoted = u"\"";
+  for (const char16_t c : name) {
+    quoted += c;
+    if (c == u'"') quoted += u'"';
+  }
+  return quoted + u"\"";
+}
+
+}  // namespace
+
 // Closes whatever is open under the alias (its code is ignored: nothing may be open),
-// opens Filename, and raises OpenMedia with Filename by reference. The command is
-// "open " Filename `words`, then, when `with_handle`, the surface's handle (read after
-// the close) and `after_handle`.
-std::int32_t VideoPlayerMembers::Open(std::u16string_view words, bool with_handle,
-                                      std::u16string_view after_handle) {
+// sends "open " `quoted_name` `words`, then, when `with_handle`, the surface's handle
+// (read after the close) and `after_handle`, and raises OpenMedia with Filename by
+// reference.
+std::int32_t VideoPlayerMembers::Open(std::u16string_view quoted_name, std::u16string_view words,
+                                      bool with_handle, std::u16string_view after_handle) {
   channel_.SendCommand(u"close movie");
-  std::u16string command = u"open " + filename_;
+  std::u16string command = u"open ";
+  command += quoted_name;
   command += words;
   if (with_handle) {
     command += DecimalText(site_->SurfaceHandle());
@@ -48,17 +64,24 @@ std::int32_t VideoPlayerMembers::Open(std::u16string_view words, bool with_handl
   return code;
 }
 
+// Filename keeps the name as asked, in one pair of quotes; the command carries it with
+// its inner quotes doubled (for a name without quotes the two are the same), so a name
+// such as `two""q.mp4` or `a" alias x` opens that very file.
 std::int32_t VideoPlayerMembers::OpenMovieWindow(const std::u16string& sFileName,
                                                  std::int16_t bNewWindow) {
   if (sFileName.empty()) return -1;
   filename_ = u"\"" + sFileName + u"\"";
-  if (bNewWindow != 0) return Open(u" type mpegvideo alias movie", false, u"");
-  return Open(u" type mpegvideo alias movie parent ", true, u" style child ");
+  const std::u16string quoted = QuotedForService(sFileName);
+  if (bNewWindow != 0) return Open(quoted, u" type mpegvideo alias movie", false, u"");
+  return Open(quoted, u" type mpegvideo alias movie parent ", true, u" style child ");
 }
 
+// Filename gains one pair of quotes per call and goes into the command as it then reads,
+// so a name with quotes in it does not reach the service intact: such names are opened
+// with OpenMovieWindow.
 std::int32_t VideoPlayerMembers::OpenMovie() {
   filename_ = u"\"" + filename_ + u"\"";
-  return Open(u" type mpegvideo alias movie handle ", true, u"");
+  return Open(filename_, u" type mpegvideo alias movie handle ", true, u"");
 }
 
 std::int32_t VideoPlayerMembers::CloseMovie() { return channel_.SendCommand(u"close movie"); }

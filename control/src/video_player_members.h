@@ -144,7 +144,8 @@ class VideoPlayerMembers {
   std::int32_t NumberQuery(std::u16string_view command);
   std::int32_t ExtractSize(std::u16string (VideoPlayerMembers::*query)(), std::int32_t* wWidth,
                            std::int32_t* wHeight);
-  std::int32_t Open(std::u16string_view words, bool with_handle, std::u16string_view after_handle);
+  std::int32_t Open(std::u16string_view quoted_name, std::u16string_view words, bool with_handle,
+                    std::u16string_view after_handle);
 
   CommandChannel channel_;
   Site* site_;

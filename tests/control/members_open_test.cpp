@@ -40,8 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "open \"x.mp4\" type mpegvideo alias movie parent -2147483648 style child "},
         OpenCase{"NewWindowTrue", u"x.mp4", -1, 7, "open \"x.mp4\" type mpegvideo alias movie"},
         OpenCase{"NewWindowOne", u"x.mp4", 1, 7, "open \"x.mp4\" type mpegvideo alias movie"},
-        OpenCase{"QuotedNameGetsAnotherPair", u"\"x.mp4\"", 0, 7,
-                 "open \"\"x.mp4\"\" type mpegvideo alias movie parent 7 style child "}));
+        OpenCase{"QuotesInTheNameAreDoubledForTheService", u"\"x.mp4\"", 0, 7,
+                 "open \"\"\"x.mp4\"\"\" type mpegvideo alias movie parent 7 style child "}));
 
 TEST_F(MembersTest, OpenMovieWindowWithEmptyNameDoesNothing) {
   members_.SetFilename(u"kept");

@@ -64,6 +64,10 @@ class _cVideoPlayer : public com::IDispatch {
 
   virtual std::int32_t StepFrames(std::int32_t value) = 0;
   virtual std::int32_t RestoreSizeDefault() = 0;
+  // OpenMovie opens Filename as it stands with one more pair of quotes around it at each
+  // call, so a name that holds quotes does not reach the service as written: open such a
+  // name with OpenMovieWindow, which hands any name to the service unchanged (Filename
+  // then holds it in one pair of quotes).
   virtual std::int32_t OpenMovie() = 0;
   virtual std::int32_t OpenMovieWindow(const std::u16string& sFileName,
                                        com::Boolean bNewWindow) = 0;
