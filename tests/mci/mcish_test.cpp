@@ -74,6 +74,30 @@ TEST(Mcish, StopAtFirstErrorWithE) {
             "261\tThe first word is not a known command (open, play, status, ...).\n0\t\n");
 }
 
+// The service would read such a line only up to the NUL: nothing of it may run, and the
+// refusal counts as an error (so -e stops there).
+TEST(Mcish, ALineHoldingANulIsRefusedWhole) {
+  using namespace std::string_literals;
+  const ProcessResult r = Mcish({"--tsv"}, "close all\0 bogus\nbogus\0\nclose all\n"s);
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.out, "0\t\n");
+  EXPECT_EQ(r.err,
+            "mcish: line 1 holds a NUL byte (at byte 10), so none of it is run; remove it from "
+            "the input\nmcish: line 2 holds a NUL byte (at byte 6), so none of it is run; "
+            "remove it from the input\n");
+  const ProcessResult stopped = Mcish({"-e", "--tsv"}, "# fine\n\0close all\nclose all\n"s);
+  EXPECT_EQ(stopped.exit_code, 1);
+  EXPECT_EQ(stopped.out, "");
+  EXPECT_NE(stopped.err.find("line 2 holds a NUL"), std::string::npos) << stopped.err;
+
+  const char* dir = std::getenv("CINELARK_TEST_MEDIA");
+  ASSERT_NE(dir, nullptr);
+  const std::string open = "open \""s + dir + "/clip320.mp4\" type mpegvideo alias m";
+  const ProcessResult planted =
+      Mcish({"--tsv"}, open + "\0 alias evil\nstatus m mode\nstatus evil mode\n"s);
+  EXPECT_EQ(planted.out, "263\t"s + kNotOpen + "\n263\t" + kNotOpen + "\n");
+}
+
 TEST(Mcish, SleepWaitsAndPrintsNothing) {
   const auto start = std::chrono::steady_clock::now();
   const ProcessResult r = Mcish({"--tsv"}, "close all\n:sleep 300\nclose all\n");

@@ -67,8 +67,17 @@ bool Shell::RunLine(std::string_view line) {
 
 bool Shell::RunScript(std::istream& in) {
   std::string line;
-  while (std::getline(in, line)) {
+  for (std::size_t number = 1; std::getline(in, line); ++number) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    // The service reads a command up to its first NUL, so a line holding one would run
+    // as a different, shorter command: refuse all of it.
+    if (const std::size_t nul = line.find('\0'); nul != std::string::npos) {
+      err_ << "mcish: line " << number << " holds a NUL byte (at byte " << nul + 1
+           << "), so none of it is run; remove it from the input\n";
+      failed_ = true;
+      if (options_.stop_at_error) break;
+      continue;
+    }
     const std::string_view text = TrimBlanks(line);
     if (text.empty() || text.front() == '#') continue;
     if (!RunLine(line) && options_.stop_at_error) break;

@@ -24,8 +24,9 @@ class Shell {
   Shell(Options options, std::ostream& out, std::ostream& err);
   // Runs one command or directive. Returns false when it failed.
   bool RunLine(std::string_view line);
-  // Runs every line of `in`, skipping blank lines and lines starting with '#'.
-  // Returns false when any of them failed.
+  // Runs every line of `in`, skipping blank lines and lines starting with '#'. A line
+  // holding a NUL byte is refused whole (an error on `err`, nothing sent). Returns false
+  // when any line failed.
   bool RunScript(std::istream& in);
   bool Failed() const { return failed_; }
 
