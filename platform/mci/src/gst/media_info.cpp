@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "owned.h"
+
 namespace cinelark::mci::gst {
 namespace {
 
@@ -62,14 +64,14 @@ std::optional<VideoFacts> ReadVideoFacts(GstElement* playbin) {
   gint videos = 0;
   g_object_get(playbin, "n-video", &videos, nullptr);
   if (videos <= 0) return std::nullopt;
-  GstPad* pad = nullptr;
-  g_signal_emit_by_name(playbin, "get-video-pad", 0, &pad);
+  GstPad* video_pad = nullptr;
+  g_signal_emit_by_name(playbin, "get-video-pad", 0, &video_pad);
+  const Owned<GstPad> pad{video_pad};
   if (!pad) return std::nullopt;
-  GstCaps* caps = gst_pad_get_current_caps(pad);
-  gst_object_unref(pad);
+  const Owned<GstCaps> caps{gst_pad_get_current_caps(pad.get())};
   VideoFacts facts;
   GstVideoInfo info;
-  if (caps && gst_video_info_from_caps(&info, caps)) {
+  if (caps && gst_video_info_from_caps(&info, caps.get())) {
     const gint par_n = GST_VIDEO_INFO_PAR_N(&info) > 0 ? GST_VIDEO_INFO_PAR_N(&info) : 1;
     const gint par_d = GST_VIDEO_INFO_PAR_D(&info) > 0 ? GST_VIDEO_INFO_PAR_D(&info) : 1;
     facts.width = static_cast<std::int32_t>(
@@ -79,23 +81,22 @@ std::optional<VideoFacts> ReadVideoFacts(GstElement* playbin) {
     facts.fps_n = GST_VIDEO_INFO_FPS_N(&info);
     facts.fps_d = GST_VIDEO_INFO_FPS_D(&info);
   }
-  if (caps) gst_caps_unref(caps);
   return facts;
 }
 
 std::optional<GstClockTime> ShownFrameTime(GstElement* video_sink) {
-  GstSample* sample = nullptr;
-  g_object_get(video_sink, "last-sample", &sample, nullptr);
+  GstSample* last = nullptr;
+  g_object_get(video_sink, "last-sample", &last, nullptr);
+  const Owned<GstSample> sample{last};
   if (!sample) return std::nullopt;
   std::optional<GstClockTime> result;
-  GstBuffer* buffer = gst_sample_get_buffer(sample);
-  const GstSegment* segment = gst_sample_get_segment(sample);
+  GstBuffer* buffer = gst_sample_get_buffer(sample.get());
+  const GstSegment* segment = gst_sample_get_segment(sample.get());
   if (buffer && segment && GST_BUFFER_PTS_IS_VALID(buffer)) {
     const guint64 time =
         gst_segment_to_stream_time(segment, GST_FORMAT_TIME, GST_BUFFER_PTS(buffer));
     if (time != GST_CLOCK_TIME_NONE) result = time;
   }
-  gst_sample_unref(sample);
   return result;
 }
 

@@ -308,10 +308,8 @@ Code MpegVideoDevice::SetWindowState(WindowState state) {
 std::string MpegVideoDevice::Product() { return "Cinelark Media Engine"; }
 
 std::string MpegVideoDevice::Version() {
-  gchar* gstreamer = gst_version_string();
-  std::string text = std::string(CINELARK_VERSION) + " (" + gstreamer + ")";
-  g_free(gstreamer);
-  return text;
+  const gst::Owned<gchar> gstreamer{gst_version_string()};
+  return std::string(CINELARK_VERSION) + " (" + gstreamer.get() + ")";
 }
 
 }  // namespace cinelark::mci

@@ -3,6 +3,8 @@
 #include <gst/video/video.h>
 #include <gst/video/videooverlay.h>
 
+#include "owned.h"
+
 namespace cinelark::mci::gst {
 namespace {
 
@@ -35,30 +37,26 @@ void CapDecoderThreads(GstElement*, GstElement* element, gpointer) {
 // the end of stream would never come. The audio sink follows this clock instead (see
 // audio_sink.h), which also keeps the time running while the sound server is slow.
 void RunOnSystemClock(GstElement* playbin) {
-  GstClock* clock = gst_system_clock_obtain();
-  gst_pipeline_use_clock(GST_PIPELINE(playbin), clock);
-  gst_object_unref(clock);
+  const Owned<GstClock> clock{gst_system_clock_obtain()};
+  gst_pipeline_use_clock(GST_PIPELINE(playbin), clock.get());
 }
 
 }  // namespace
 
 std::string FileUri(const std::string& path) {
-  gchar* uri = gst_filename_to_uri(path.c_str(), nullptr);
-  if (!uri) return {};
-  std::string result(uri);
-  g_free(uri);
-  return result;
+  const Owned<gchar> uri{gst_filename_to_uri(path.c_str(), nullptr)};
+  return uri ? std::string(uri.get()) : std::string();
 }
 
-Pipeline::Pipeline(GstElement* playbin, EventBox& events, WindowRequest onWindowRequest)
-    : playbin_(playbin), events_(events), onWindowRequest_(std::move(onWindowRequest)) {}
+Pipeline::Pipeline(Owned<GstElement> playbin, EventBox& events, WindowRequest onWindowRequest)
+    : playbin_(std::move(playbin)), events_(events), onWindowRequest_(std::move(onWindowRequest)) {}
 
 std::unique_ptr<Pipeline> Pipeline::Create(const std::string& uri, GstElement* video_sink,
                                            GstElement* audio_sink, EventBox& events,
                                            WindowRequest onWindowRequest) {
-  GstElement* playbin = gst_element_factory_make("playbin", nullptr);
-  if (!playbin) return nullptr;
-  gst_object_ref_sink(playbin);
+  Owned<GstElement> owned = Sunk(gst_element_factory_make("playbin", nullptr));
+  if (!owned) return nullptr;
+  GstElement* playbin = owned.get();
   g_object_set(playbin, "uri", uri.c_str(), "flags", kPlayFlags, nullptr);
   if (video_sink) g_object_set(playbin, "video-sink", video_sink, nullptr);
   if (audio_sink) g_object_set(playbin, "audio-sink", audio_sink, nullptr);
@@ -69,26 +67,24 @@ std::unique_ptr<Pipeline> Pipeline::Create(const std::string& uri, GstElement* v
   g_signal_connect(playbin, "element-setup", G_CALLBACK(CapDecoderThreads), nullptr);
   RunOnSystemClock(playbin);
 
-  std::unique_ptr<Pipeline> pipeline(new Pipeline(playbin, events, std::move(onWindowRequest)));
-  GstBus* bus = gst_element_get_bus(playbin);
-  gst_bus_set_sync_handler(bus, &Pipeline::OnMessage, pipeline.get(), nullptr);
-  gst_object_unref(bus);
+  std::unique_ptr<Pipeline> pipeline(
+      new Pipeline(std::move(owned), events, std::move(onWindowRequest)));
+  const Owned<GstBus> bus{gst_element_get_bus(playbin)};
+  gst_bus_set_sync_handler(bus.get(), &Pipeline::OnMessage, pipeline.get(), nullptr);
   return pipeline;
 }
 
 Pipeline::~Pipeline() {
-  gst_element_set_state(playbin_, GST_STATE_NULL);
-  GstBus* bus = gst_element_get_bus(playbin_);
-  gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
-  gst_object_unref(bus);
-  gst_object_unref(playbin_);
+  gst_element_set_state(playbin_.get(), GST_STATE_NULL);
+  const Owned<GstBus> bus{gst_element_get_bus(playbin_.get())};
+  gst_bus_set_sync_handler(bus.get(), nullptr, nullptr, nullptr);
 }
 
 GstBusSyncReply Pipeline::OnMessage(GstBus*, GstMessage* message, gpointer self) {
-  static_cast<Pipeline*>(self)->Handle(message);
   // A sync handler that drops a message owns it. Each message holds its source element,
   // so one left behind keeps the whole pipeline (and its bus sockets) alive after close.
-  gst_message_unref(message);
+  const Owned<GstMessage> owned{message};
+  static_cast<Pipeline*>(self)->Handle(message);
   return GST_BUS_DROP;
 }
 
@@ -106,14 +102,14 @@ void Pipeline::Handle(GstMessage* message) {
       events_.Post([](Reports& r) { ++r.steps; });
       break;
     case GST_MESSAGE_ERROR: {
-      GError* error = nullptr;
-      gst_message_parse_error(message, &error, nullptr);
+      GError* parsed = nullptr;
+      gst_message_parse_error(message, &parsed, nullptr);
+      const Owned<GError> error{parsed};
       {
         std::lock_guard lock(error_mutex_);
         if (first_error_.empty() && error) first_error_ = error->message;
       }
-      if (error) g_error_free(error);
-      gst_element_abort_state(playbin_);
+      gst_element_abort_state(playbin_.get());
       events_.Post([](Reports& r) { ++r.errors; });
       break;
     }
@@ -123,18 +119,19 @@ void Pipeline::Handle(GstMessage* message) {
 }
 
 bool Pipeline::SetState(GstState state) {
-  return gst_element_set_state(playbin_, state) != GST_STATE_CHANGE_FAILURE;
+  return gst_element_set_state(playbin_.get(), state) != GST_STATE_CHANGE_FAILURE;
 }
 
 bool Pipeline::WaitSettled(std::chrono::milliseconds bound) {
   const auto timeout = static_cast<GstClockTime>(bound.count()) * GST_MSECOND;
-  return gst_element_get_state(playbin_, nullptr, nullptr, timeout) == GST_STATE_CHANGE_SUCCESS;
+  return gst_element_get_state(playbin_.get(), nullptr, nullptr, timeout) ==
+         GST_STATE_CHANGE_SUCCESS;
 }
 
 bool Pipeline::Seek(const SeekRequest& request) {
   const auto flags = static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
   const gint64 stop = request.stop ? static_cast<gint64>(*request.stop) : -1;
-  return gst_element_seek(playbin_, request.rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET,
+  return gst_element_seek(playbin_.get(), request.rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET,
                           static_cast<gint64>(request.start),
                           request.stop ? GST_SEEK_TYPE_SET : GST_SEEK_TYPE_NONE, stop);
 }
@@ -146,7 +143,8 @@ bool Pipeline::Step(GstElement* sink, std::uint64_t frames) {
 
 std::optional<GstClockTime> Pipeline::Position(GstElement* sink) const {
   gint64 value = -1;
-  if (!gst_element_query_position(sink ? sink : playbin_, GST_FORMAT_TIME, &value) || value < 0) {
+  if (!gst_element_query_position(sink ? sink : playbin_.get(), GST_FORMAT_TIME, &value) ||
+      value < 0) {
     return std::nullopt;
   }
   return static_cast<GstClockTime>(value);
@@ -154,7 +152,7 @@ std::optional<GstClockTime> Pipeline::Position(GstElement* sink) const {
 
 std::optional<GstClockTime> Pipeline::Duration() const {
   gint64 value = -1;
-  if (!gst_element_query_duration(playbin_, GST_FORMAT_TIME, &value) || value <= 0) {
+  if (!gst_element_query_duration(playbin_.get(), GST_FORMAT_TIME, &value) || value <= 0) {
     return std::nullopt;
   }
   return static_cast<GstClockTime>(value);

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "event_box.h"
+#include "owned.h"
 
 namespace cinelark::mci::gst {
 
@@ -44,7 +45,7 @@ class Pipeline {
   Pipeline(const Pipeline&) = delete;
   Pipeline& operator=(const Pipeline&) = delete;
 
-  GstElement* Element() const { return playbin_; }
+  GstElement* Element() const { return playbin_.get(); }
 
   // Requests `state`; false when the change failed at once.
   bool SetState(GstState state);
@@ -64,11 +65,11 @@ class Pipeline {
   std::string FirstError() const;
 
  private:
-  Pipeline(GstElement* playbin, EventBox& events, WindowRequest onWindowRequest);
+  Pipeline(Owned<GstElement> playbin, EventBox& events, WindowRequest onWindowRequest);
   static GstBusSyncReply OnMessage(GstBus* bus, GstMessage* message, gpointer self);
   void Handle(GstMessage* message);
 
-  GstElement* playbin_;
+  Owned<GstElement> playbin_;
   EventBox& events_;
   WindowRequest onWindowRequest_;
   mutable std::mutex error_mutex_;

@@ -1,9 +1,8 @@
 // Where the device's picture goes: the video sink and the X11 windows around it.
 //
-// Sink: xvimagesink where the X server offers Xv, else ximagesink, with handle-events
-// off (it would eat the host's clicks); with no X display a fakesink that keeps the
-// clock, so video still decodes and plays. The window is handed to the sink when the
-// sink asks (prepare-window-handle, on a streaming thread) and whenever it changes.
+// The sink and its probes are VideoSink's (video_sink.h). The window is handed to the
+// sink when the sink asks (prepare-window-handle, on a streaming thread) and whenever it
+// changes.
 //
 // Windows, by WindowSpec kind:
 //   Own     a top-level window of ours, titled with the file name, shown at each play.
@@ -13,18 +12,11 @@
 // Full screen replaces the target for a while; Escape and clicks are counted into
 // the EventBox.
 //
-// Video off: a probe on the sink's input turns every frame black, which is instant
-// and stays in sync; while paused the device re-shows the current frame to apply it.
-//
 // Size of the picture: it fills the window it is drawn into, stretched to the rectangle
-// the caller put (no letterbox). ximagesink cannot scale, so a second probe on the
-// sink's input answers caps queries with the size wanted first (then any size), and
-// after each put the sink re-reads its window (expose) and asks upstream to renegotiate
-// (reconfigure): playbin's own videoscale, set to stretch rather than add borders, then
-// scales to that size. At the natural size nothing is scaled. Drawing straight into the
-// host's window (`handle` with no inner window) shows the natural size in its middle;
-// full screen keeps the size of the window it covers. xvimagesink scales by itself and
-// gets only the expose.
+// the caller put (no letterbox); after each put the sink is refitted to it. At the
+// natural size nothing is scaled. Drawing straight into the host's window (`handle` with
+// no inner window) shows the natural size in its middle; full screen keeps the size of
+// the window it covers.
 //
 // A host may destroy its window at any time: every window handed to the sink is
 // registered with sink_errors.h, so the sink's X errors about it do not end the process.
@@ -37,7 +29,6 @@
 
 #include <gst/gst.h>
 
-#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -47,6 +38,7 @@
 #include "../error_codes.h"
 #include "event_box.h"
 #include "mpegvideo_device.h"
+#include "video_sink.h"
 
 namespace cinelark::mci::x11 {
 class Window;
@@ -61,14 +53,11 @@ class VideoOutput {
   VideoOutput(const VideoOutput&) = delete;
   VideoOutput& operator=(const VideoOutput&) = delete;
 
-  // The sink for playbin (a new floating reference; call once).
-  GstElement* MakeSink();
-  // Configures the elements `playbin` makes for the picture as it makes them (its scaler
-  // stretches rather than adding borders). Call before the first state change; this
-  // object must outlive `playbin`.
-  void Watch(GstElement* playbin);
-  GstElement* Sink() const { return sink_; }  // borrowed, owned by the pipeline
-  bool Displayed() const { return displayed_; }
+  // The sink for playbin (call once); see VideoSink::Make and VideoSink::Watch.
+  GstElement* MakeSink() { return sink_.Make(); }
+  void Watch(GstElement* playbin) { sink_.Watch(playbin); }
+  GstElement* Sink() const { return sink_.Element(); }  // borrowed
+  bool Displayed() const { return sink_.Displayed(); }
 
   // For Child and Handle: whether the host's window exists (347 when it does not), so
   // a wrong handle is refused before the sink could draw into it.
@@ -82,8 +71,8 @@ class VideoOutput {
   // After preroll: the natural size; sizes our window to it.
   void SetNaturalSize(std::int32_t width, std::int32_t height);
 
-  void SetVideoOn(bool on) { video_on_ = on; }
-  bool VideoOn() const { return video_on_; }
+  void SetVideoOn(bool on) { sink_.SetVideoOn(on); }
+  bool VideoOn() const { return sink_.VideoOn(); }
 
   void ShowForPlay();                      // Own: map the window
   Code Destination(bool max, Rect& rect);  // 346 without a window
@@ -103,24 +92,13 @@ class VideoOutput {
   Code PutOwn(const std::optional<Rect>& rect);
   x11::Window* StateWindow() const;
   void WantSizeLocked();
-  void Refit();
   void WantFullScreenSizeLocked();
-  static GstPadProbeReturn Blacken(GstPad* pad, GstPadProbeInfo* info, gpointer self);
-  static void OnElementSetup(GstElement* playbin, GstElement* element, gpointer self);
-  static GstPadProbeReturn PreferSize(GstPad* pad, GstPadProbeInfo* info, gpointer self);
 
   const WindowSpec spec_;
   const std::string title_;
   EventBox& events_;
-  GstElement* sink_ = nullptr;
-  bool displayed_ = false;
-  bool scales_itself_ = false;  // xvimagesink
-  std::atomic<bool> video_on_{true};
+  VideoSink sink_;
   std::int32_t width_ = 0, height_ = 0;
-  // The picture size caps queries answer first, width << 32 | height; 0 while the
-  // natural size is unknown (the sink's own answer then stands). Read on streaming
-  // threads, hence one atomic word.
-  std::atomic<std::uint64_t> wanted_{0};
 
   mutable std::mutex mutex_;
   std::unique_ptr<x11::Window> window_;  // Own and Child; Handle's inner window

@@ -1,0 +1,77 @@
+// The device's video sink and the probes on its input.
+//
+// Sink: xvimagesink where the X server offers Xv, else ximagesink, with handle-events
+// off (it would eat the host's clicks); with no X display a fakesink that keeps the
+// clock, so video still decodes and plays.
+//
+// Video off: a probe on the sink's input turns every frame black, which is instant
+// and stays in sync; while paused the device re-shows the current frame to apply it.
+//
+// Size of the picture: ximagesink cannot scale, so a second probe on the sink's input
+// answers caps queries with the size wanted first (then any size), and Refit() makes the
+// sink re-read its window (expose) and asks upstream to renegotiate (reconfigure):
+// playbin's own videoscale, set to stretch rather than add borders, then scales to that
+// size. At the natural size nothing is scaled. xvimagesink scales by itself and gets
+// only the expose.
+//
+// Threading: the probes run on streaming threads and read only atomics; every other call
+// comes from the device's thread.
+#pragma once
+
+#include <gst/gst.h>
+
+#include <atomic>
+#include <cstdint>
+
+#include "owned.h"
+#include "video_window.h"
+
+namespace cinelark::mci::gst {
+
+class VideoSink {
+ public:
+  VideoSink() = default;
+  ~VideoSink() { Close(); }
+  VideoSink(const VideoSink&) = delete;
+  VideoSink& operator=(const VideoSink&) = delete;
+
+  // Makes the sink (call once). The reference stays ours; playbin adds its own.
+  GstElement* Make();
+  // Configures the elements `playbin` makes for the picture as it makes them (its scaler
+  // stretches rather than adding borders). Call before the first state change; this
+  // object must outlive `playbin`.
+  void Watch(GstElement* playbin);
+  // Sets the sink to NULL, which closes its X connection, and drops our reference.
+  void Close();
+
+  GstElement* Element() const { return sink_.get(); }  // null before Make()
+  bool Displayed() const { return displayed_; }
+  bool ScalesItself() const { return scales_itself_; }  // xvimagesink
+
+  void SetVideoOn(bool on) { video_on_ = on; }
+  bool VideoOn() const { return video_on_; }
+
+  // The picture size caps queries answer first; ignored by a sink that scales itself.
+  void Want(x11::Size size);
+  // After the window changed: the sink reads its size again and the scaler renegotiates.
+  void Refit();
+
+  // The size of the frames the sink gets (or is about to get); 320x240 when unknown.
+  static x11::Size FrameSize(GstElement* sink);
+
+ private:
+  static GstPadProbeReturn Blacken(GstPad* pad, GstPadProbeInfo* info, gpointer self);
+  static void OnElementSetup(GstElement* playbin, GstElement* element, gpointer self);
+  static GstPadProbeReturn PreferSize(GstPad* pad, GstPadProbeInfo* info, gpointer self);
+
+  Owned<GstElement> sink_;
+  bool displayed_ = false;
+  bool scales_itself_ = false;
+  std::atomic<bool> video_on_{true};
+  // The picture size caps queries answer first, width << 32 | height; 0 while the
+  // natural size is unknown (the sink's own answer then stands). Read on streaming
+  // threads, hence one atomic word.
+  std::atomic<std::uint64_t> wanted_{0};
+};
+
+}  // namespace cinelark::mci::gst
