@@ -47,6 +47,7 @@ class DemoEndToEndTest : public QObject {
  private slots:
   void initTestCase();
   void PlayPauseStop();
+  void PlayAfterStopWhilePlaying();
   void ClosingWhilePlaying();
 
  private:
@@ -119,6 +120,35 @@ void DemoEndToEndTest::PlayPauseStop() {
       "GetFramePerSecRate:25fps\nGetRate:1000\nGetVideoStatus:on\nGetAudioStatus:on\n\\*{29}\n" +
       time + ":Pause\n" + time + ":Stop Play\n$");
   QVERIFY2(lines.match(Log()).hasMatch(), qPrintable(Log()));
+  form_.reset();
+}
+
+// Stop while the clip plays closes the device; the next Play opens the file afresh and
+// plays it. (Play asks whether the movie plays first: the query of the closed device
+// fails, and its empty reply must not read as the "playing" of the query before it.)
+void DemoEndToEndTest::PlayAfterStopWhilePlaying() {
+  const QString clip = qEnvironmentVariable("CINELARK_TEST_MEDIA") + "/clip320.mp4";
+  std::unique_ptr<Player> player = Player::Create(QStringLiteral("Cinelark.cVideoPlayer"));
+  player_ = player.get();
+  ModalWatcher modal;
+  modal.ChooseFile(clip);
+  form_ = std::make_unique<FrmMain>(std::move(player));
+  form_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+  auto* play = Control<QPushButton>(form_.get(), "cmdPlay");
+  QTest::mouseClick(play, Qt::LeftButton);
+  QTRY_VERIFY_WITH_TIMEOUT(player_->CallBool(m::IsMoviePlaying), 5000);
+  QTest::mouseClick(Control<QPushButton>(form_.get(), "cmdStop"), Qt::LeftButton);
+  QVERIFY(!Control<QTimer>(form_.get(), "Timer1")->isActive());
+
+  QTest::mouseClick(play, Qt::LeftButton);
+  QVERIFY2(modal.texts.isEmpty(), qPrintable(modal.texts.join("|")));
+  QVERIFY(Control<QTimer>(form_.get(), "Timer1")->isActive());
+  QVERIFY(player_->CallBool(m::IsMoviePlaying));
+  QTRY_VERIFY_WITH_TIMEOUT(player_->CallLong(m::GetPositionInSec) >= 1, 5000);
+  QTRY_VERIFY_WITH_TIMEOUT(ColouredShare(PlayerPixels()) > 0.3, 5000);
+  QCOMPARE(Log().count(QStringLiteral(":Open Media:")), 2);
+  QTest::mouseClick(Control<QPushButton>(form_.get(), "cmdStop"), Qt::LeftButton);
   form_.reset();
 }
 

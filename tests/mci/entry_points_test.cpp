@@ -49,7 +49,9 @@ TEST_F(EntryPoints, CommandsWithNoDeviceOpen) {
     reply.fill('#');
     EXPECT_EQ(send(row.command, reply.data(), 128, 0), row.code) << row.command;
     if (row.code != 0) {
-      EXPECT_EQ(reply[0], '#') << row.command;
+      // A failure writes the empty text, so no earlier reply can be read as its answer.
+      EXPECT_EQ(reply[0], '\0') << row.command;
+      EXPECT_EQ(reply[1], '#') << row.command;
     }
   }
 }

@@ -258,7 +258,8 @@ TEST(Interpreter, FactoryWithoutDeviceIsAnInternalError) {
   EXPECT_EQ(interpreter.Run("status movie mode", reply), err::kInvalidDeviceName);
 }
 
-// Reply rules of Send(): the area is written only on success and only when it fits.
+// Reply rules of Send(): a reply that fits is written; every failure, an overflow
+// included, writes the empty text, so a reused area never answers with an old reply.
 class ReplyRules : public InterpreterTest {
  protected:
   void SetUp() override {
@@ -272,6 +273,8 @@ class ReplyRules : public InterpreterTest {
     }
     return true;
   }
+  // The empty text and nothing after it.
+  bool EmptyText() const { return area_[0] == '\0' && area_[1] == '#'; }
 };
 
 TEST_F(ReplyRules, ReplyThatFitsIsNulEnded) {
@@ -281,12 +284,13 @@ TEST_F(ReplyRules, ReplyThatFitsIsNulEnded) {
   EXPECT_EQ(area_[15], '#');
 }
 
-TEST_F(ReplyRules, ReplyOneByteShortIsAnOverflowAndWritesNothing) {
+TEST_F(ReplyRules, ReplyOneByteShortIsAnOverflowAndWritesTheEmptyText) {
   Fill();
   EXPECT_EQ(interpreter_.Send("info movie file", area_.data(), 14), err::kParamOverflow);
-  EXPECT_TRUE(Untouched());
+  EXPECT_TRUE(EmptyText());
+  Fill();
   EXPECT_EQ(interpreter_.Send("info movie file", area_.data(), 1), err::kParamOverflow);
-  EXPECT_TRUE(Untouched());
+  EXPECT_TRUE(EmptyText());
 }
 
 TEST_F(ReplyRules, CapacityZeroWantsNoReply) {
@@ -297,14 +301,26 @@ TEST_F(ReplyRules, CapacityZeroWantsNoReply) {
   EXPECT_EQ(interpreter_.Send("info movie file", nullptr, 128), err::kOk);
 }
 
-TEST_F(ReplyRules, FailedCommandLeavesTheAreaUntouched) {
-  for (const char* command : {"info movie", "info nothing file", "bogus", ""}) {
+TEST_F(ReplyRules, FailedCommandWritesTheEmptyText) {
+  ASSERT_EQ(Run("open fail.mp4 alias broken"), err::kOk);
+  log_.fail_file = err::kUnsupportedFunction;
+  // Each failure follows a reply in the same area, as in a caller that reuses its buffer:
+  // a parse error, a name that is not open, a device's refusal, an empty command.
+  for (const char* command :
+       {"info movie", "info nothing file", "bogus", "", "status broken mode"}) {
     Fill();
+    ASSERT_EQ(interpreter_.Send("info movie file", area_.data(), 32), err::kOk);
     EXPECT_NE(interpreter_.Send(command, area_.data(), 32), err::kOk) << command;
-    EXPECT_TRUE(Untouched()) << command;
+    EXPECT_STREQ(area_.data(), "") << command;
   }
+  Fill();
   EXPECT_EQ(interpreter_.Send(nullptr, area_.data(), 32), err::kMissingCommandString);
+  EXPECT_TRUE(EmptyText());
+  // Without an area nothing is written, failure or not.
+  Fill();
+  EXPECT_EQ(interpreter_.Send("bogus", area_.data(), 0), err::kUnrecognizedCommand);
   EXPECT_TRUE(Untouched());
+  EXPECT_EQ(interpreter_.Send("bogus", nullptr, 32), err::kUnrecognizedCommand);
 }
 
 TEST_F(ReplyRules, CommandWithoutReplyWritesTheEmptyText) {

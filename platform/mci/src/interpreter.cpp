@@ -36,11 +36,11 @@ Interpreter::Interpreter(DeviceFactory mpegvideo, std::unique_ptr<Device> cdaudi
 Interpreter::~Interpreter() = default;
 
 Code Interpreter::Send(const char* command, char* reply, std::uint32_t capacity) {
-  if (command == nullptr) return err::kMissingCommandString;
+  if (command == nullptr) return DeliverReply(err::kMissingCommandString, {}, reply, capacity);
   std::string text;
   std::lock_guard guard(lock_);
   const Code code = RunGuarded(command, text);
-  return code != err::kOk ? code : DeliverReply(text, reply, capacity);
+  return DeliverReply(code, text, reply, capacity);
 }
 
 Code Interpreter::Run(std::string_view command, std::string& reply) {

@@ -13,7 +13,7 @@
 // `play ... wait` spends waiting for the end of play. Devices are only entered under it.
 //
 // Errors: every call returns 0 or an error code of error_codes.h; a failed command
-// changes nothing and produces no reply.
+// changes nothing; through Send() it writes the empty text (reply.h).
 #pragma once
 
 #include <cstdint>

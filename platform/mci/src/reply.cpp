@@ -4,12 +4,13 @@
 
 namespace cinelark::mci {
 
-Code DeliverReply(std::string_view reply, char* area, std::uint32_t capacity) {
-  if (area == nullptr || capacity == 0) return err::kOk;
-  if (reply.size() >= capacity) return err::kParamOverflow;
+Code DeliverReply(Code code, std::string_view reply, char* area, std::uint32_t capacity) {
+  if (area == nullptr || capacity == 0) return code;
+  if (code == err::kOk && reply.size() >= capacity) code = err::kParamOverflow;
+  if (code != err::kOk) reply = {};
   std::memcpy(area, reply.data(), reply.size());
   area[reply.size()] = '\0';
-  return err::kOk;
+  return code;
 }
 
 }  // namespace cinelark::mci

@@ -60,8 +60,12 @@ void CheckOne(cinelark::mci::Interpreter& interpreter, std::string_view line) {
     return std::all_of(area.begin() + static_cast<std::ptrdiff_t>(from), area.end(),
                        [](unsigned char c) { return c == kUntouched; });
   };
-  if (code != 0 || capacity == 0) {
+  if (capacity == 0) {
     Require(untouched(0));
+    return;
+  }
+  if (code != 0) {  // a failure writes the empty text and nothing more
+    Require(area[0] == 0 && untouched(1));
     return;
   }
   Require(std::memchr(area.data(), 0, capacity) != nullptr);

@@ -3,7 +3,7 @@
 // or the replay test, reports it) when a rule of the service is broken:
 //  - Parse() and the interpreter return 0 or a code that has a message text;
 //  - a command that does not parse fails in the interpreter too, and does nothing;
-//  - a failed command leaves the reply area untouched;
+//  - a failed command writes the empty text and nothing after it;
 //  - a successful one writes a NUL-ended reply inside the capacity and nothing past it.
 #pragma once
 

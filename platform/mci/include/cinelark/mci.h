@@ -32,11 +32,12 @@
  * Device names: the alias given at open (unique in the process), "all" (only for
  * `close all` and `set all video on|off`) and "cdaudio" (`set cdaudio door open|closed`).
  *
- * Reply rules: a reply is written only when the command succeeds, as text ended by NUL
- * in at most `capacity` bytes (a command without a reply writes the empty text). A reply
- * that does not fit gives 268 (MCIERR_PARAM_OVERFLOW) and writes nothing. Capacity 0
- * means no reply is wanted: nothing is written and the command still succeeds; `reply`
- * may then be NULL. A failed command leaves the reply area untouched.
+ * Reply rules: a command that succeeds writes its reply as text ended by NUL in at most
+ * `capacity` bytes (a command without a reply writes the empty text). A reply that does
+ * not fit gives 268 (MCIERR_PARAM_OVERFLOW). A command that fails, 268 included, writes
+ * the empty text, so a caller that reuses its reply area never reads an earlier reply as
+ * the answer. Capacity 0 means no reply is wanted: nothing is ever written and a command
+ * that succeeds still succeeds; `reply` may then be NULL.
  *
  * Errors: 0 is success; any other result is an error code with the numbers of the
  * classic media command interface (base 256, for example 263 for a name that is not
