@@ -152,11 +152,21 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"factory fails", CINELARK_TEST_SERVER, ts::kFailingClsid,
                                   Result::kOutOfMemory, "could not be created"}));
 
-TEST_F(CreateObjectTest, RelativeLibraryPathInAnEntryIsRefused) {
+TEST_F(CreateObjectTest, RelativeLibraryPathIsTakenFromTheEntrysFolderNeverSearched) {
+  // A bare name is never handed to the loader's own search: it names a file beside the
+  // entry, and there is none.
+  const std::string clsid = "clsid=" + ts::kClsid.ToString() + "\n";
   WriteFile(UserDir() / "cinelark.testserver.entry",
-            "clsid=" + ts::kClsid.ToString() + "\nlibrary=libcinelark-com-test-server.so\n");
+            clsid + "library=libcinelark-com-test-server.so\n");
   Create(Result::kLoadFailed);
-  EXPECT_NE(LastErrorText().find("not absolute"), std::string::npos) << LastErrorText();
+  EXPECT_NE(LastErrorText().find((UserDir() / "libcinelark-com-test-server.so").string()),
+            std::string::npos)
+      << LastErrorText();
+
+  // A path relative to the entry's folder reaches the library wherever the two lie.
+  const std::filesystem::path relative = std::filesystem::relative(CINELARK_TEST_SERVER, UserDir());
+  WriteFile(UserDir() / "cinelark.testserver.entry", clsid + "library=" + relative.string() + "\n");
+  EXPECT_TRUE(Create(Result::kOk));
 }
 
 }  // namespace

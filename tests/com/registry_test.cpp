@@ -1,6 +1,7 @@
 // The class registry: write, read, remove, lookup order, and untrusted entry files.
 #include "cinelark/com/registry.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -105,6 +106,53 @@ TEST_F(Registry, FoldersFollowTheXdgVariables) {
   setenv("XDG_DATA_HOME", "relative/path", 1);  // ignored, as the XDG rules say
   setenv("HOME", user_.c_str(), 1);
   EXPECT_EQ(UserRegistryDir(), user_ / ".local/share/cinelark/registry");
+}
+
+TEST_F(Registry, RelativeLibraryPathsAreTakenFromTheEntrysFolder) {
+  // An installed entry names its library relative to itself, so the tree can move.
+  const std::string text = "clsid=" + kClsid.ToString() + "\nlibrary=";
+  WriteFile(SystemDir() / "cinelark.sample.entry", text + "../../lib/cinelark/libSample.so\n");
+  ClassEntry read;
+  ASSERT_EQ(FindClassEntry("Cinelark.Sample", &read), Result::kOk) << LastErrorText();
+  EXPECT_EQ(read.library, (system_ / "lib/cinelark/libSample.so").string());
+
+  // The per-user entry is resolved against its own folder, not the system-wide one.
+  WriteFile(UserDir() / "cinelark.sample.entry", text + "./libUser.so\n");
+  ASSERT_EQ(FindClassEntry("Cinelark.Sample", &read), Result::kOk) << LastErrorText();
+  EXPECT_EQ(read.library, (UserDir() / "libUser.so").string());
+}
+
+TEST(RegistryPaths, ResolvesEntryLibraries) {
+  struct Case {
+    const char* dir;
+    const char* library;
+    const char* expected;
+  };
+  for (const Case& c : {
+           Case{"/p/share/cinelark/registry", "../../../lib/cinelark/libC.so",
+                "/p/lib/cinelark/libC.so"},
+           Case{"/p/share/cinelark/registry", "/abs/libC.so", "/abs/libC.so"},
+           Case{"/p/share/cinelark/registry", "libC.so", "/p/share/cinelark/registry/libC.so"},
+           Case{"/p/r", "a//./b/../libC.so", "/p/r/a/libC.so"},
+           Case{"/p/r", "", ""},  // left for the loader's own "not absolute" error
+       }) {
+    EXPECT_EQ(ResolveEntryLibrary(c.dir, c.library), c.expected) << c.dir << " + " << c.library;
+  }
+}
+
+TEST(RegistryPaths, TheInstallationsOwnFolderIsSearchedLast) {
+  // The folder is found from where libcinelark-com lies, whatever the XDG variables say.
+  Dl_info info{};
+  ASSERT_NE(dladdr(reinterpret_cast<const void*>(&LastErrorText), &info), 0);
+  const std::filesystem::path lib_dir = std::filesystem::path(info.dli_fname).parent_path();
+  const testing::SavedEnv saved_dirs("XDG_DATA_DIRS");
+  setenv("XDG_DATA_DIRS", "/nowhere/a:/nowhere/b", 1);
+  const auto dirs = RegistrySearchDirs();
+  ASSERT_EQ(dirs.size(), 4u);
+  EXPECT_EQ(dirs[1], "/nowhere/a/cinelark/registry");
+  EXPECT_EQ(dirs[2], "/nowhere/b/cinelark/registry");
+  EXPECT_EQ(dirs[3],
+            (lib_dir / CINELARK_TEST_DATADIR_FROM_LIBDIR / "cinelark/registry").lexically_normal());
 }
 
 class BadNameTest : public TempRegistry, public ::testing::WithParamInterface<const char*> {};

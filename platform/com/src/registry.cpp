@@ -104,6 +104,7 @@ Result FindClassEntry(std::string_view prog_id, ClassEntry* entry) {
     const Result r = ReadClassEntryFile(file, &found);
     if (Failed(r)) return r;
     if (found.prog_id.empty()) found.prog_id = prog_id;
+    found.library = ResolveEntryLibrary(dir, found.library);
     if (detail::EntryFileName(found.prog_id) != name) {
       return Fail(Result::kMalformedEntry, "registry entry " + Quoted(file) +
                                                " names another class, \"" + found.prog_id + "\"");

@@ -1,4 +1,5 @@
 // Class names and the folders of the class registry.
+#include <dlfcn.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -41,6 +42,20 @@ std::string HomeDir() {
   return {};
 }
 
+// The share folder of the installation that holds this library: the folder of
+// libcinelark-com.so.1 followed by the install's path from its library folder to its data
+// folder, so a tree installed or unpacked anywhere finds its own entries. "" when the
+// library's own file cannot be found.
+std::string InstallDataDir() {
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<const void*>(&InstallDataDir), &info) == 0 || !info.dli_fname ||
+      info.dli_fname[0] != '/') {
+    return {};
+  }
+  const std::filesystem::path library_dir = std::filesystem::path(info.dli_fname).parent_path();
+  return (library_dir / CINELARK_DATADIR_FROM_LIBDIR).lexically_normal().string();
+}
+
 std::vector<std::string> SystemDataDirs() {
   const char* value = std::getenv("XDG_DATA_DIRS");
   const std::string list = value && *value ? value : "/usr/local/share:/usr/share";
@@ -52,7 +67,7 @@ std::vector<std::string> SystemDataDirs() {
     if (!dir.empty() && dir[0] == '/') dirs.push_back(dir);  // relative entries are ignored
     start = end + 1;
   }
-  dirs.push_back(CINELARK_INSTALL_DATADIR);
+  if (std::string own = InstallDataDir(); !own.empty()) dirs.push_back(std::move(own));
   return dirs;
 }
 
@@ -90,6 +105,12 @@ std::filesystem::path UserRegistryDir() {
     base = home + "/.local/share";
   }
   return std::filesystem::path(base) / kRegistrySubdir;
+}
+
+std::string ResolveEntryLibrary(const std::filesystem::path& entry_dir,
+                                const std::string& library) {
+  if (library.empty() || library.front() == '/' || entry_dir.empty()) return library;
+  return (entry_dir / library).lexically_normal().string();
 }
 
 std::vector<std::filesystem::path> RegistrySearchDirs() {

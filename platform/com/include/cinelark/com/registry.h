@@ -4,9 +4,9 @@
 // "Cinelark.cVideoPlayer"). Per-user entries live in $XDG_DATA_HOME/cinelark/registry/
 // ($XDG_DATA_HOME unset, empty or relative: ~/.local/share). System-wide entries are read
 // from each folder of $XDG_DATA_DIRS (default /usr/local/share:/usr/share) and from the
-// install prefix's share folder, each + /cinelark/registry/. Lookup takes the per-user
-// entry first, then the system-wide ones in that order. Entries are written and removed
-// only in the per-user folder.
+// share folder of the installation that holds this library, each + /cinelark/registry/.
+// Lookup takes the per-user entry first, then the system-wide ones in that order.
+// Entries are written and removed only in the per-user folder.
 //
 // Class names: 1 to 128 characters of ASCII letters, digits, '.', '_' and '-', starting
 // with a letter, with no two dots in a row. Anything else (a '/', "..", a NUL, blanks,
@@ -15,8 +15,10 @@
 //
 // Entry files are untrusted text: a line too long, a key twice, a line without '=', a
 // bad GUID or version, a missing required key, a file too large: each kMalformedEntry
-// with a text naming the file and line; unknown keys are ignored. A library path must
-// be absolute.
+// with a text naming the file and line; unknown keys are ignored. A library path is
+// absolute, or relative to the folder of the entry that names it (as an installed entry
+// names the installed control, so the tree works wherever it is put); FindClassEntry
+// gives it back absolute.
 //
 // Trust. Entries and libraries are used only when nobody but the user and root could
 // have put them in place, as sudo and ssh treat their own files: the entry file and the
@@ -56,7 +58,7 @@ namespace cinelark::com {
 struct ClassEntry {
   std::string prog_id;       // as registered, e.g. "Cinelark.cVideoPlayer"
   Guid clsid;                // required, not null
-  std::string library;       // required, absolute path of the server library
+  std::string library;       // required, path of the server library (see above)
   std::string type_library;  // name, e.g. "Cinelark"; may be empty
   std::uint16_t type_library_major = 1;
   std::uint16_t type_library_minor = 0;
@@ -74,6 +76,10 @@ CINELARK_COM_API Result ValidateProgId(std::string_view prog_id);
 // The per-user folder, and the folders searched, per-user first.
 CINELARK_COM_API std::filesystem::path UserRegistryDir();
 CINELARK_COM_API std::vector<std::filesystem::path> RegistrySearchDirs();
+// The library path of an entry in `entry_dir`: `library` itself when absolute, else
+// resolved against `entry_dir` (lexically: "..", "." and repeated slashes removed).
+CINELARK_COM_API std::string ResolveEntryLibrary(const std::filesystem::path& entry_dir,
+                                                 const std::string& library);
 
 // Writes (or replaces) the per-user entry for entry.prog_id, creating the folders.
 // Values must not contain control characters (kInvalidArgument): an entry always reads
