@@ -1,0 +1,16 @@
+# cmake -DENTRY=FILE -DLIBRARY=PATH -P RelativeEntry.cmake
+# Replaces the library line of a class entry with PATH (relative to the entry's folder).
+file(STRINGS ${ENTRY} lines)
+set(text "")
+set(found OFF)
+foreach(line IN LISTS lines)
+  if(line MATCHES "^library=")
+    set(line "library=${LIBRARY}")
+    set(found ON)
+  endif()
+  string(APPEND text "${line}\n")
+endforeach()
+if(NOT found)
+  message(FATAL_ERROR "${ENTRY} has no library line")
+endif()
+file(WRITE ${ENTRY} "${text}")
