@@ -51,6 +51,8 @@ class DemoEndToEndTest : public QObject {
   void ClosingWhilePlaying();
 
  private:
+  // Shows the demo with a real control; the file dialog will choose `clip`.
+  bool ShowDemo(ModalWatcher& modal, const QString& clip);
   // What the X server shows inside the player control.
   QImage PlayerPixels() const;
   QString Log() const { return Control<QPlainTextEdit>(form_.get(), "txtStatus")->toPlainText(); }
@@ -69,6 +71,15 @@ void DemoEndToEndTest::initTestCase() {
   QVERIFY2(registered_->Ok(), registered_->Output().constData());
 }
 
+bool DemoEndToEndTest::ShowDemo(ModalWatcher& modal, const QString& clip) {
+  std::unique_ptr<Player> player = Player::Create(QStringLiteral("Cinelark.cVideoPlayer"));
+  player_ = player.get();
+  modal.ChooseFile(clip);
+  form_ = std::make_unique<FrmMain>(std::move(player));
+  form_->show();
+  return QTest::qWaitForWindowExposed(form_.get());
+}
+
 QImage DemoEndToEndTest::PlayerPixels() const {
   QWidget* video = player_->Widget();
   const QPoint at = video->mapTo(form_.get(), QPoint(0, 0));
@@ -80,13 +91,8 @@ QImage DemoEndToEndTest::PlayerPixels() const {
 void DemoEndToEndTest::PlayPauseStop() {
   const QString clip = qEnvironmentVariable("CINELARK_TEST_MEDIA") + "/clip320.mp4";
   QVERIFY(QFile::exists(clip));
-  std::unique_ptr<Player> player = Player::Create(QStringLiteral("Cinelark.cVideoPlayer"));
-  player_ = player.get();
   ModalWatcher modal;
-  modal.ChooseFile(clip);
-  form_ = std::make_unique<FrmMain>(std::move(player));
-  form_->show();
-  QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+  QVERIFY(ShowDemo(modal, clip));
   QVERIFY2(modal.texts.isEmpty(), qPrintable(modal.texts.join("|")));
   QTest::mouseClick(Control<QPushButton>(form_.get(), "cmdPlay"), Qt::LeftButton);
   QVERIFY2(modal.texts.isEmpty(), qPrintable(modal.texts.join("|")));
@@ -128,13 +134,8 @@ void DemoEndToEndTest::PlayPauseStop() {
 // fails, and its empty reply must not read as the "playing" of the query before it.)
 void DemoEndToEndTest::PlayAfterStopWhilePlaying() {
   const QString clip = qEnvironmentVariable("CINELARK_TEST_MEDIA") + "/clip320.mp4";
-  std::unique_ptr<Player> player = Player::Create(QStringLiteral("Cinelark.cVideoPlayer"));
-  player_ = player.get();
   ModalWatcher modal;
-  modal.ChooseFile(clip);
-  form_ = std::make_unique<FrmMain>(std::move(player));
-  form_->show();
-  QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+  QVERIFY(ShowDemo(modal, clip));
   auto* play = Control<QPushButton>(form_.get(), "cmdPlay");
   QTest::mouseClick(play, Qt::LeftButton);
   QTRY_VERIFY_WITH_TIMEOUT(player_->CallBool(m::IsMoviePlaying), 5000);
