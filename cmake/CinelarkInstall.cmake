@@ -13,6 +13,10 @@
 
 include(CMakePackageConfigHelpers)
 
+# Installing (and packaging) takes what is built and builds nothing more, so that
+# scripts/package.sh can build only the installed targets, not every test.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+
 set(CINELARK_CONTROL_DIR ${CMAKE_INSTALL_LIBDIR}/cinelark)
 set(CINELARK_REGISTRY_DIR ${CMAKE_INSTALL_DATADIR}/cinelark/registry)
 set(CINELARK_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Cinelark)

@@ -17,6 +17,8 @@ packages=(
   # tests and benchmarks
   xvfb xauth x11-utils x11-apps imagemagick ffmpeg gstreamer1.0-tools
   pulseaudio pulseaudio-utils sox
+  # packages and the installed tree: Debian packaging, desktop data checks, window resizing
+  dpkg-dev file appstream desktop-file-utils xdotool
 )
 if [ "${1:-}" = --bench ]; then
   # gst-play-1.0 and mpv, measured beside Cinelark; the tests never need them.

@@ -83,4 +83,9 @@ if [ $sanitize = 1 ]; then
     run_suite build-asan nosan --timeout 600 "$@"
 fi
 
+# Cinelark as an SDK, from the normal build: its Debian packages, an install into a
+# fresh prefix with the build folder moved away, and each example built against that
+# prefix alone and run (scripts/check-sdk.sh says what it checks).
+bash scripts/check-sdk.sh build || status=1
+
 exit $status
