@@ -69,6 +69,25 @@ if [ $sanitize = 1 ] && command -v clang++ >/dev/null; then
     fi
     rm -rf "$fuzz_work"
   fi
+  # The registry entry reader, the control's reply decoders (on the scripted service,
+  # which the control binds by name) and Variant/dispatch conversion, 20 s each; their
+  # work corpora, logs and any failing input stay in build-fuzz.
+  for target in entry replies dispatch; do
+    cmake --build build-fuzz --target help | grep -q "cinelark-fuzz-$target" || continue
+    mkdir -p "build-fuzz/fuzz-work/$target"
+    if ! cmake --build build-fuzz --target "cinelark-fuzz-$target"; then
+      echo "fuzz: the fuzz target $target did not build" >&2
+      status=1
+    elif ! LD_LIBRARY_PATH="$root/build-fuzz/lib/scripted" "build-fuzz/bin/cinelark-fuzz-$target" \
+      -max_total_time=20 -timeout=5 -rss_limit_mb=2048 -artifact_prefix="build-fuzz/fuzz-$target-" \
+      "build-fuzz/fuzz-work/$target" "build-fuzz/tests/reliability/fuzz-more-seeds/$target" \
+      >"build-fuzz/fuzz-$target.log" 2>&1; then
+      tail -n 40 "build-fuzz/fuzz-$target.log"
+      status=1
+    else
+      echo "fuzz: 20 s of the $target fuzz target under libFuzzer found nothing"
+    fi
+  done
 fi
 
 run_suite build "" --timeout 300 "$@"
