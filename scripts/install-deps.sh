@@ -14,6 +14,8 @@ packages=(
   # run time
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   gstreamer1.0-libav gstreamer1.0-x
+  # the ASF demuxer (.wma, .wmv)
+  gstreamer1.0-plugins-ugly
   # tests and benchmarks
   xvfb xauth x11-utils x11-apps imagemagick ffmpeg gstreamer1.0-tools
   pulseaudio pulseaudio-utils sox

@@ -11,11 +11,17 @@
 #   truncated.mp4   the first 40 % of clip320.mp4 (its index is in front, so it opens and ends early).
 #   headless.mp4    the last 60 % of clip320.mp4 (no container header: cannot be decoded).
 #   notmedia.txt    plain text.
+#   tone.wav        2 s PCM 16-bit stereo 22050 Hz, 440 Hz left and 1000 Hz right.
+#   tone8.wav       1 s PCM 8-bit mono 11025 Hz, 440 Hz.
+#   adpcm.wav       2 s Microsoft ADPCM mono 22050 Hz, 440 Hz (decoded by GStreamer).
+#   mulaw.wav       2 s mu-law mono 8000 Hz, 440 Hz.
+#   audio.wma       3 s WMA (version 2) stereo, the two tones.
+#   mpeg1.mpg       MPEG-1 system stream: 1 s of video, 3 s of MP2 audio.
 set -euo pipefail
 out=${1:?usage: make-media.sh OUTPUT-DIR}
 mkdir -p "$out"
 cd "$out"
-stamp=.complete-v1
+stamp=.complete-v2
 [ -f "$stamp" ] && exit 0
 
 ff=(ffmpeg -hide_banner -loglevel error -nostdin -y)
@@ -50,5 +56,18 @@ size=$(stat -c %s clip320.mp4)
 head -c $((size * 40 / 100)) clip320.mp4 > truncated.mp4
 tail -c $((size * 60 / 100)) clip320.mp4 > headless.mp4
 printf 'This is a text file, not media.\n' > notmedia.txt
+
+sine() { echo "sine=frequency=$1:sample_rate=$2:duration=$3"; }
+"${ff[@]}" -f lavfi -i "$(sine 440 22050 2)" -f lavfi -i "$(sine 1000 22050 2)" \
+  -filter_complex "[0:a][1:a]join=inputs=2:channel_layout=stereo[a]" -map '[a]' \
+  -c:a pcm_s16le tone.wav
+"${ff[@]}" -f lavfi -i "$(sine 440 11025 1)" -c:a pcm_u8 tone8.wav
+"${ff[@]}" -f lavfi -i "$(sine 440 22050 2)" -c:a adpcm_ms adpcm.wav
+"${ff[@]}" -f lavfi -i "$(sine 440 8000 2)" -c:a pcm_mulaw mulaw.wav
+"${ff[@]}" -f lavfi -i "$(sine 440 44100 3)" -f lavfi -i "$(sine 1000 44100 3)" \
+  -filter_complex "[0:a][1:a]join=inputs=2:channel_layout=stereo[a]" -map '[a]' \
+  -c:a wmav2 -b:a 128k audio.wma
+"${ff[@]}" -f lavfi -i "testsrc2=size=320x240:rate=25:duration=1" -f lavfi -i "$(sine 440 44100 3)" \
+  -c:v mpeg1video -c:a mp2 -f mpeg mpeg1.mpg
 
 touch "$stamp"

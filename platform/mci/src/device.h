@@ -28,6 +28,7 @@ class Device {
 struct OpenRequest {
   std::string path;
   WindowSpec window;
+  bool create_new = false;  // `open new type T alias A`: an empty element, no file
 };
 
 // Opens a device of one type: 0 and a device, or an error code and nothing.

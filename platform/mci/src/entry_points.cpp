@@ -5,14 +5,19 @@
 #include "error_text.h"
 #include "interpreter.h"
 #include "mpegvideo_binding.h"
+#include "waveaudio_binding.h"
 
 namespace {
 
 // Made at the first call and never destroyed: devices still open when the process ends
 // are not torn down while other libraries (GStreamer, X) are being unloaded.
 cinelark::mci::Interpreter& Service() {
-  static auto* interpreter = new cinelark::mci::Interpreter(
-      cinelark::mci::OpenMpegVideo, std::make_unique<cinelark::mci::CdAudioDevice>());
+  static auto* interpreter = [] {
+    auto* made = new cinelark::mci::Interpreter(cinelark::mci::OpenMpegVideo,
+                                                std::make_unique<cinelark::mci::CdAudioDevice>());
+    made->AddDeviceType("waveaudio", cinelark::mci::OpenWaveAudio);
+    return made;
+  }();
   return *interpreter;
 }
 

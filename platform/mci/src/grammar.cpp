@@ -10,15 +10,17 @@ namespace {
 constexpr std::array kOnOff{Spelling{"on", Word::kOn}, Spelling{"off", Word::kOff}};
 constexpr std::array kChannels{Spelling{"all", Word::kAll}, Spelling{"left", Word::kLeft},
                                Spelling{"right", Word::kRight}};
-constexpr std::array kTimeFormats{Spelling{"ms", Word::kMilliseconds},
-                                  Spelling{"milliseconds", Word::kMilliseconds},
-                                  Spelling{"frames", Word::kFrames}};
+constexpr std::array kTimeFormats{
+    Spelling{"ms", Word::kMilliseconds}, Spelling{"milliseconds", Word::kMilliseconds},
+    Spelling{"frames", Word::kFrames}, Spelling{"bytes", Word::kBytes},
+    Spelling{"samples", Word::kSamples}};
 constexpr std::array kDoor{Spelling{"open", Word::kOpen}, Spelling{"closed", Word::kClosed}};
 constexpr std::array kStates{Spelling{"hide", Word::kHide}, Spelling{"show", Word::kShow},
                              Spelling{"minimize", Word::kMinimize},
                              Spelling{"minimized", Word::kMinimize},
                              Spelling{"restore", Word::kRestore}};
 constexpr std::array kStyles{Spelling{"child", Word::kChild}};
+constexpr std::array kFormatTags{Spelling{"pcm", Word::kPcm}};
 
 constexpr WordSet kOnOffSet{kOnOff, err::kBadConstant};
 constexpr WordSet kChannelSet{kChannels, err::kBadConstant};
@@ -26,6 +28,7 @@ constexpr WordSet kTimeFormatSet{kTimeFormats, err::kBadTimeFormat};
 constexpr WordSet kDoorSet{kDoor, err::kBadConstant};
 constexpr WordSet kStateSet{kStates, err::kBadConstant};
 constexpr WordSet kStyleSet{kStyles, err::kBadConstant};
+constexpr WordSet kFormatTagSet{kFormatTags, err::kBadConstant};
 
 constexpr std::array<Slot, 0> kNoSlots{};
 constexpr std::array kPositionSlots{Slot{SlotKind::kPosition, "N"}};
@@ -41,11 +44,13 @@ constexpr std::array kTimeFormatSlots{Slot{SlotKind::kConstant, "", &kTimeFormat
 constexpr std::array kDoorSlots{Slot{SlotKind::kConstant, "", &kDoorSet}};
 constexpr std::array kStateSlots{Slot{SlotKind::kConstant, "", &kStateSet}};
 constexpr std::array kStyleSlots{Slot{SlotKind::kConstant, "", &kStyleSet}};
+constexpr std::array kFormatTagSlots{Slot{SlotKind::kConstant, "", &kFormatTagSet}};
 
 // Indexed by Shape.
-constexpr std::array<std::span<const Slot>, 12> kShapes{
-    kNoSlots,    kPositionSlots,     kInt32Slots,      kWindowIdSlots, kTextSlots,  kRectSlots,
-    kOnOffSlots, kChannelOnOffSlots, kTimeFormatSlots, kDoorSlots,     kStateSlots, kStyleSlots};
+constexpr std::array<std::span<const Slot>, 13> kShapes{
+    kNoSlots,    kPositionSlots, kInt32Slots,        kWindowIdSlots,   kTextSlots,
+    kRectSlots,  kOnOffSlots,    kChannelOnOffSlots, kTimeFormatSlots, kDoorSlots,
+    kStateSlots, kStyleSlots,    kFormatTagSlots};
 
 constexpr std::array kCommon{Row{"wait", Item::kWait}, Row{"notify", Item::kNotify}};
 
@@ -53,7 +58,8 @@ constexpr std::array kOpen{Row{"type", Item::kType, Shape::kText},
                            Row{"alias", Item::kAlias, Shape::kText},
                            Row{"parent", Item::kParent, Shape::kWindowId, 1},
                            Row{"style", Item::kStyle, Shape::kStyleWord},
-                           Row{"handle", Item::kHandle, Shape::kWindowId, 1}};
+                           Row{"handle", Item::kHandle, Shape::kWindowId, 1},
+                           Row{"buffer", Item::kBuffer, Shape::kInt32}};
 
 constexpr std::array<Row, 0> kPlain{};
 
@@ -72,14 +78,22 @@ constexpr std::array kSet{Row{"time format", Item::kTimeFormat, Shape::kTimeForm
                           Row{"speed", Item::kSpeed, Shape::kInt32, 1},
                           Row{"audio", Item::kAudio, Shape::kChannelOnOff, 1},
                           Row{"video", Item::kVideo, Shape::kOnOff, 1},
-                          Row{"door", Item::kDoor, Shape::kDoorWord, 1}};
+                          Row{"door", Item::kDoor, Shape::kDoorWord, 1},
+                          // The wave format goes together, as classic programs send it.
+                          Row{"bitspersample", Item::kBitsPerSample, Shape::kInt32},
+                          Row{"samplespersec", Item::kSamplesPerSec, Shape::kInt32},
+                          Row{"channels", Item::kChannels, Shape::kInt32},
+                          Row{"format tag", Item::kFormatTag, Shape::kFormatTagWord},
+                          Row{"alignment", Item::kAlignment, Shape::kInt32},
+                          Row{"bytespersec", Item::kBytesPerSec, Shape::kInt32}};
 
 constexpr std::array kSetAudio{Row{"volume to", Item::kVolume, Shape::kInt32, 1},
                                Row{"left volume to", Item::kLeftVolume, Shape::kInt32, 1},
                                Row{"right volume to", Item::kRightVolume, Shape::kInt32, 1}};
 
 #define CINELARK_MCI_STATUS_ROW(item, phrase, ...) Row{phrase, Item::item, Shape::kNone, 1},
-constexpr std::array kStatus{CINELARK_MCI_STATUS_ITEMS(CINELARK_MCI_STATUS_ROW)};
+constexpr std::array kStatus{CINELARK_MCI_STATUS_ITEMS(CINELARK_MCI_STATUS_ROW)
+                                 CINELARK_MCI_WAVE_STATUS_ITEMS(CINELARK_MCI_STATUS_ROW)};
 #undef CINELARK_MCI_STATUS_ROW
 
 constexpr std::array kInfo{Row{"product", Item::kProduct, Shape::kNone, 1},
@@ -95,6 +109,14 @@ constexpr std::array kPut{Row{"window", Item::kPutWindow, Shape::kNone, 1},
 
 constexpr std::array kWindow{Row{"state", Item::kState, Shape::kStateWord, 1}};
 
+constexpr std::array kRecord{Row{"from", Item::kFrom, Shape::kPosition},
+                             Row{"to", Item::kTo, Shape::kPosition},
+                             Row{"insert", Item::kInsert, Shape::kNone, 1},
+                             Row{"overwrite", Item::kOverwrite, Shape::kNone, 1}};
+
+constexpr std::array kDelete{Row{"from", Item::kFrom, Shape::kPosition},
+                             Row{"to", Item::kTo, Shape::kPosition}};
+
 constexpr std::array kVerbs{VerbTable{"open", Verb::kOpen, kOpen, false},
                             VerbTable{"close", Verb::kClose, kPlain, false},
                             VerbTable{"play", Verb::kPlay, kPlay, false},
@@ -109,7 +131,10 @@ constexpr std::array kVerbs{VerbTable{"open", Verb::kOpen, kOpen, false},
                             VerbTable{"info", Verb::kInfo, kInfo, true},
                             VerbTable{"where", Verb::kWhere, kWhere, true},
                             VerbTable{"put", Verb::kPut, kPut, true},
-                            VerbTable{"window", Verb::kWindow, kWindow, true}};
+                            VerbTable{"window", Verb::kWindow, kWindow, true},
+                            VerbTable{"record", Verb::kRecord, kRecord, false},
+                            VerbTable{"save", Verb::kSave, kPlain, false, true},
+                            VerbTable{"delete", Verb::kDelete, kDelete, false}};
 
 std::string DescribeValue(Shape shape) {
   std::string text;
@@ -159,7 +184,8 @@ std::string GrammarHelp() {
   std::string text;
   for (const VerbTable& table : kVerbs) {
     text += table.name;
-    text += table.verb == Verb::kOpen ? " FILE\n" : " DEVICE\n";
+    text += table.verb == Verb::kOpen ? " FILE" : " DEVICE";
+    text += table.takes_file ? " [FILE]\n" : "\n";
     for (std::span<const Row> rows : {table.rows, CommonRows()}) {
       for (const Row& row : rows) {
         text += "    ";

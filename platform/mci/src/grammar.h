@@ -40,6 +40,9 @@ enum class Verb : std::uint8_t {
   kWhere,
   kPut,
   kWindow,
+  kRecord,
+  kSave,
+  kDelete,
 };
 
 // Every item of every verb. The meaning of an item is given by the verb that carries it.
@@ -77,7 +80,12 @@ enum class Item : std::uint8_t {
 // status, and the settings it reads back
 #define CINELARK_MCI_ITEM_ENUMERATOR(item, ...) item,
   CINELARK_MCI_STATUS_ITEMS(CINELARK_MCI_ITEM_ENUMERATOR)
+      CINELARK_MCI_WAVE_STATUS_ITEMS(CINELARK_MCI_ITEM_ENUMERATOR)
 #undef CINELARK_MCI_ITEM_ENUMERATOR
+  // waveaudio: open, record
+  kBuffer,
+  kInsert,
+  kOverwrite,
 };
 
 // The words a constant value may take. Several spellings may name one word.
@@ -96,6 +104,9 @@ enum class Word : std::uint8_t {
   kMinimize,
   kRestore,
   kChild,
+  kBytes,
+  kSamples,
+  kPcm,
 };
 
 struct Spelling {
@@ -136,6 +147,7 @@ enum class Shape : std::uint8_t {
   kDoorWord,
   kStateWord,
   kStyleWord,
+  kFormatTagWord,
 };
 
 inline constexpr std::size_t kMaxSlots = 4;
@@ -155,6 +167,9 @@ struct VerbTable {
   Verb verb;
   std::span<const Row> rows;
   bool needs_item;  // at least one item besides wait/notify, or 273
+  // A file name may follow the device name (`save DEV FILE`): an unquoted word that is
+  // not a keyword of the verb, or any quoted one.
+  bool takes_file = false;
 };
 
 // Every verb, in the order the help lists them.

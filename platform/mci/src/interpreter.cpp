@@ -12,6 +12,12 @@ namespace {
 constexpr std::string_view kAll = "all";
 constexpr std::string_view kCdAudio = "cdaudio";
 constexpr std::string_view kMpegVideo = "mpegvideo";
+constexpr std::string_view kWaveAudio = "waveaudio";
+constexpr std::string_view kNewElement = "new";
+
+bool EndsWithIgnoreCase(std::string_view text, std::string_view end) {
+  return text.size() >= end.size() && EqualsIgnoreCase(text.substr(text.size() - end.size()), end);
+}
 
 // The display window an open asks for: `parent H [style child]`, `handle H` or neither.
 Code WindowOf(const Command& command, WindowSpec& window) {
@@ -34,6 +40,21 @@ Interpreter::Interpreter(DeviceFactory mpegvideo, std::unique_ptr<Device> cdaudi
     : mpegvideo_(std::move(mpegvideo)), cdaudio_(std::move(cdaudio)) {}
 
 Interpreter::~Interpreter() = default;
+
+void Interpreter::AddDeviceType(std::string name, DeviceFactory factory) {
+  types_.insert_or_assign(ToLowerAscii(name), std::move(factory));
+}
+
+// The factory of the type an open names, or of the file's extension; nullptr when the
+// type is not installed.
+const DeviceFactory* Interpreter::FactoryFor(const Command& command) const {
+  const Arg* type = command.Find(Item::kType);
+  std::string name = type != nullptr ? ToLowerAscii(type->text) : std::string(kMpegVideo);
+  if (type == nullptr && EndsWithIgnoreCase(command.device, ".wav")) name = kWaveAudio;
+  if (name == kMpegVideo) return &mpegvideo_;
+  const auto it = types_.find(name);
+  return it != types_.end() ? &it->second : nullptr;
+}
 
 Code Interpreter::Send(const char* command, char* reply, std::uint32_t capacity) {
   if (command == nullptr) return DeliverReply(err::kMissingCommandString, {}, reply, capacity);
@@ -86,15 +107,19 @@ Code Interpreter::Open(const Command& command) {
   if (name.empty()) return alias != nullptr ? err::kMissingStringArgument : err::kFilenameRequired;
   if (name == kAll) return err::kCannotUseAll;
   if (name == kCdAudio || FindDevice(name) != nullptr) return err::kDuplicateAlias;
-  const Arg* type = command.Find(Item::kType);
-  if (type != nullptr && !EqualsIgnoreCase(type->text, kMpegVideo)) {
-    return err::kDeviceNotInstalled;
-  }
+  const DeviceFactory* factory = FactoryFor(command);
+  if (factory == nullptr) return err::kDeviceNotInstalled;
   if (command.device.empty()) return err::kFilenameRequired;
   OpenRequest request{command.device, {}};
+  // `open new type waveaudio alias A`: a new, empty sound.
+  if (EqualsIgnoreCase(command.device, kNewElement)) {
+    if (alias == nullptr) return err::kNewRequiresAlias;
+    if (!command.Has(Item::kType)) return err::kDeviceTypeRequired;
+    request = {{}, {}, true};
+  }
   if (const Code code = WindowOf(command, request.window); code != err::kOk) return code;
   std::unique_ptr<Device> device;
-  const Code code = mpegvideo_(request, device);
+  const Code code = (*factory)(request, device);
   if (code != err::kOk) return code;
   if (device == nullptr) return err::kDriverInternal;
   devices_.emplace(name, std::move(device));

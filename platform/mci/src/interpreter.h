@@ -36,6 +36,10 @@ class Interpreter {
   Interpreter(const Interpreter&) = delete;
   Interpreter& operator=(const Interpreter&) = delete;
 
+  // Adds a device type that `open ... type NAME` (and, for "waveaudio", a file ending in
+  // .wav) opens with `factory`. Call before the first command.
+  void AddDeviceType(std::string name, DeviceFactory factory);
+
   // mciSendStringA: runs the command and applies the reply rules of reply.h.
   Code Send(const char* command, char* reply, std::uint32_t capacity);
   // Runs the command; on success `reply` holds the reply (empty if the command has none).
@@ -47,9 +51,11 @@ class Interpreter {
   Code Open(const Command& command);
   Code RunOnAll(const Command& command);
   Device* FindDevice(const std::string& name);
+  const DeviceFactory* FactoryFor(const Command& command) const;
 
   std::mutex lock_;
   DeviceFactory mpegvideo_;
+  std::map<std::string, DeviceFactory> types_;  // by lower-case type name, besides mpegvideo
   std::unique_ptr<Device> cdaudio_;
   std::map<std::string, std::unique_ptr<Device>> devices_;  // by lower-case alias
 };

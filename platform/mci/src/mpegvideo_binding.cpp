@@ -102,6 +102,9 @@ Code Step(Video& video, const Command& command, const Arg*, const std::string&, 
 Code Set(Video& video, const Command&, const Arg* arg, const std::string&, std::string&) {
   switch (arg->item) {
     case Item::kTimeFormat:
+      if (arg->words[0] != Word::kFrames && arg->words[0] != Word::kMilliseconds) {
+        return err::kBadTimeFormat;  // bytes and samples are waveaudio's
+      }
       return video.SetTimeFormat(arg->words[0] == Word::kFrames ? TimeFormat::kFrames
                                                                 : TimeFormat::kMilliseconds);
     case Item::kSpeed:

@@ -163,7 +163,13 @@ ParseResult Parse(std::string_view text) {
   if (result.command.device.empty() && table->verb != Verb::kOpen) {
     return {err::kMissingDeviceName, {}};
   }
-  result.code = ParseItems(*table, tokens, 2, result.command);
+  std::size_t at = 2;
+  std::size_t used = 0;
+  if (table->takes_file && at < tokens.size() &&
+      (tokens[at].quoted || MatchRow(*table, tokens, at, used) == nullptr)) {
+    result.command.file = tokens[at++].text;
+  }
+  result.code = ParseItems(*table, tokens, at, result.command);
   if (result.code != err::kOk) result.command = {};
   return result;
 }

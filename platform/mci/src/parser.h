@@ -38,6 +38,7 @@ struct Arg {
 struct Command {
   Verb verb{};
   std::string device;  // the device name as written; for open, the file name
+  std::string file;    // the file name after the device, for verbs that take one
   std::vector<Arg> args;
 
   const Arg* Find(Item item) const;

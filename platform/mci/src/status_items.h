@@ -29,4 +29,15 @@
   ROW(kNominalFrameRate, "nominal frame rate", NominalFrameRate(), Number) \
   ROW(kMonitorInput, "monitor input", MonitorInput(), Text)                \
   ROW(kMonitorOutput, "monitor output", MonitorOutput(), Text)
+
+// The items only the waveaudio device answers (waveaudio/wave_device.h, its binding
+// waveaudio_binding.cpp); `set` shares the format ones.
+#define CINELARK_MCI_WAVE_STATUS_ITEMS(ROW)                              \
+  ROW(kBitsPerSample, "bitspersample", Format().bits_per_sample, Number) \
+  ROW(kSamplesPerSec, "samplespersec", Format().samples_per_sec, Number) \
+  ROW(kChannels, "channels", Format().channels, Number)                  \
+  ROW(kFormatTag, "format tag", Format().tag, TagWord)                   \
+  ROW(kAlignment, "alignment", Format().block_align, Number)             \
+  ROW(kBytesPerSec, "bytespersec", Format().bytes_per_sec, Number)       \
+  ROW(kLevel, "level", Level(), Number)
 // NOLINTEND(bugprone-macro-parentheses)

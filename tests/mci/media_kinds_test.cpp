@@ -1,0 +1,42 @@
+// Kinds of media that classic programs play, through mciSendStringA: each opens by its
+// extension, reports the length of its longest stream and plays to that end.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "service_client.h"
+
+namespace cinelark::testing {
+namespace {
+
+struct Kind {
+  const char* file;
+  std::int64_t length_ms;  // of the longest stream (MPEG-1: the audio, 2 s past the video)
+};
+
+class MediaKinds : public ::testing::TestWithParam<Kind> {
+ protected:
+  void TearDown() override { EXPECT_EQ(Send("close all").code, 0); }
+};
+
+TEST_P(MediaKinds, OpenReportTheLengthAndPlayToTheEnd) {
+  const Kind& kind = GetParam();
+  ASSERT_EQ(Send("open " + Quoted(MediaPath(kind.file)) + " alias m").code, 0);
+  const std::int64_t length = AskNumber("status m length");
+  EXPECT_LE(std::llabs(length - kind.length_ms), 60) << length;
+  ASSERT_EQ(Send("play m from " + std::to_string(length - 300) + " wait").code, 0);
+  EXPECT_EQ(AskNumber("status m position"), length);
+  EXPECT_EQ(Ask("status m mode"), "stopped");
+}
+
+INSTANTIATE_TEST_SUITE_P(Media, MediaKinds,
+                         ::testing::Values(Kind{"audio.wma", 3000}, Kind{"mpeg1.mpg", 3000},
+                                           Kind{"tone.wav", 2000}, Kind{"adpcm.wav", 2000}),
+                         [](const ::testing::TestParamInfo<Kind>& param_info) {
+                           std::string name = param_info.param.file;
+                           for (char& c : name) c = c == '.' ? '_' : c;
+                           return name;
+                         });
+
+}  // namespace
+}  // namespace cinelark::testing
