@@ -6,10 +6,15 @@
 // signed, as in WAV files.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 namespace cinelark::mci::wave {
+
+// The most a sound may hold: a device keeps all of it in memory. About 100 minutes of
+// CD-quality stereo.
+inline constexpr std::size_t kMaxSoundBytes = std::size_t{1} << 30;
 
 struct PcmFormat {
   std::int32_t channels = 1;

@@ -55,8 +55,10 @@ bool ReadFormat(const std::uint8_t* p, std::uint32_t size, WavFile& file) {
 }  // namespace
 
 Code ReadWavFile(const std::string& path, WavFile& file) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return err::kFileNotFound;
+  if (static_cast<std::size_t>(in.tellg()) > kMaxSoundBytes) return err::kOutOfMemory;
+  in.seekg(0);
   const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                         std::istreambuf_iterator<char>());
   if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||

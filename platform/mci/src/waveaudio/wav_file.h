@@ -33,7 +33,8 @@ struct WavFile {
   Sound sound;
 };
 
-// 0, 275 when the file cannot be read, 296 when it is not a RIFF WAVE file.
+// 0, 275 when the file cannot be read, 296 when it is not a RIFF WAVE file, 264 when it
+// is larger than kMaxSoundBytes.
 Code ReadWavFile(const std::string& path, WavFile& file);
 
 // Writes `sound` as a PCM WAV file: to a new file beside `path` first, which then

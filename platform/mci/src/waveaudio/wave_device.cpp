@@ -202,7 +202,10 @@ Code WaveAudioDevice::Record(std::optional<std::int64_t> from, std::optional<std
     limit = end - at;
   }
   std::string error;
-  recorder_ = wave::Recorder::Start(sound_.format, limit, error);
+  // What the sound already holds before (overwrite) or around (insert) the recording.
+  const std::size_t used =
+      overwrite ? static_cast<std::size_t>(at * sound_.format.BlockAlign()) : sound_.data.size();
+  recorder_ = wave::Recorder::Start(sound_.format, limit, wave::kMaxSoundBytes - used, error);
   if (!recorder_) return err::kHardware;
   record_at_ = at;
   overwrite_ = overwrite;

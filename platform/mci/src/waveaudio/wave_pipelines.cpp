@@ -200,10 +200,14 @@ Code DecodeFile(const std::string& path, Sound& sound) {
       GstMapInfo map;
       GstBuffer* buffer = gst_sample_get_buffer(sample);
       if (buffer && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
-        sound.data.insert(sound.data.end(), map.data, map.data + map.size);
+        if (sound.data.size() + map.size > kMaxSoundBytes) code = err::kOutOfMemory;
+        if (code != err::kOutOfMemory) {
+          sound.data.insert(sound.data.end(), map.data, map.data + map.size);
+        }
         gst_buffer_unmap(buffer, &map);
       }
       gst_sample_unref(sample);
+      if (code == err::kOutOfMemory) break;
     }
   }
   if (out) gst_object_unref(out);
@@ -299,6 +303,7 @@ std::vector<std::int32_t> Player::Peaks() const {
 struct Recorder::Capture {
   PcmFormat format;
   std::optional<std::int64_t> limit;
+  std::size_t room = 0;  // bytes
   Stream* stream = nullptr;
   mutable std::mutex mutex;
   std::vector<std::uint8_t> data;
@@ -320,11 +325,11 @@ struct Recorder::Capture {
       std::lock_guard lock(capture->mutex);
       std::size_t size = map.size;
       const auto align = static_cast<std::size_t>(capture->format.BlockAlign());
-      if (capture->limit) {
-        const auto room = static_cast<std::size_t>(*capture->limit) * align - capture->data.size();
-        full = size >= room;
-        size = std::min(size, room);
-      }
+      std::size_t room = capture->room;
+      if (capture->limit) room = std::min(room, static_cast<std::size_t>(*capture->limit) * align);
+      room -= std::min(room, capture->data.size());
+      full = size >= room;
+      size = std::min(size, room);
       capture->data.insert(capture->data.end(), map.data, map.data + size);
       capture->peaks = PeaksOf(capture->format, map.data, map.size);
       gst_buffer_unmap(buffer, &map);
@@ -342,11 +347,13 @@ Recorder::Recorder(std::unique_ptr<Stream> stream, std::unique_ptr<Capture> capt
 Recorder::~Recorder() { Stop(); }
 
 std::unique_ptr<Recorder> Recorder::Start(const PcmFormat& format,
-                                          std::optional<std::int64_t> limit, std::string& error) {
+                                          std::optional<std::int64_t> limit, std::size_t room,
+                                          std::string& error) {
   if (!gst_is_initialized()) gst_init(nullptr, nullptr);
   auto capture = std::make_unique<Capture>();
   capture->format = format;
   capture->limit = limit;
+  capture->room = room;
   auto stream = std::make_unique<Stream>(gst_pipeline_new(nullptr));
   capture->stream = stream.get();
   GstElement* source = Make("pulsesrc", error);

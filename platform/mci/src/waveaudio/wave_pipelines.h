@@ -24,8 +24,8 @@
 namespace cinelark::mci::wave {
 
 // Decodes all of the audio file `path` into `sound` as 16-bit PCM at the file's own
-// rate and channels. 0, or 296 when it cannot be decoded (bounded: a stream that makes
-// no progress for a few seconds fails).
+// rate and channels. 0, 296 when it cannot be decoded (bounded: a stream that makes no
+// progress for a few seconds fails), 264 when it decodes to more than kMaxSoundBytes.
 Code DecodeFile(const std::string& path, Sound& sound);
 
 class Stream;
@@ -73,9 +73,10 @@ class Player : public Running {
 class Recorder : public Running {
  public:
   // Records from the sound server's default input, converted to `format`, at most
-  // `limit` frames (none: until taken). nullptr, with a reason, when it cannot start.
+  // `limit` frames (none: until taken), and never more than `room` bytes (the recording
+  // then ends as at its limit). nullptr, with a reason, when it cannot start.
   static std::unique_ptr<Recorder> Start(const PcmFormat& format, std::optional<std::int64_t> limit,
-                                         std::string& error);
+                                         std::size_t room, std::string& error);
   ~Recorder() override;
 
   std::int64_t Frames() const;              // recorded so far
