@@ -6,9 +6,11 @@
 // window (a picture left at 320x240 in the corner shows black over three quarters).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "device_fixture.h"
@@ -158,6 +160,49 @@ INSTANTIATE_TEST_SUITE_P(
                       FitCase{"ChildStretchedWide", Form::kChild, false, 640, 240},
                       FitCase{"ChildShrunk", Form::kChild, false, 160, 120}),
     CaseName);
+
+// Opened at a size other than the window's default, the picture covers its window at the
+// natural size: every corner shows the test pattern (none of clip1080's corners is dark),
+// not the black around a picture negotiated for the window's first size.
+TEST(NaturalSize, PictureCoversTheWholeWindow) {
+  XProbe x;
+  if (!x.Ok()) GTEST_SKIP() << "no X display";
+  constexpr int kW = 1920, kH = 1080, kStep = 8, kCorner = 120;
+  std::unique_ptr<MpegVideoDevice> device = OpenOrFail("clip1080.mp4", {});
+  ASSERT_TRUE(device);
+  ASSERT_EQ(device->SetWindowState(WindowState::kShow), err::kOk);
+  // A seek while paused draws the frame into the window, now shown.
+  ASSERT_EQ(device->SetTimeFormat(TimeFormat::kFrames), err::kOk);
+  ASSERT_EQ(device->SeekTo(30), err::kOk);
+  const auto window = x.FindTitled("clip1080.mp4");
+  ASSERT_TRUE(window);
+  const auto geometry = x.GeometryOf(*window);
+  ASSERT_TRUE(geometry);
+  EXPECT_EQ(geometry->width, kW);
+  EXPECT_EQ(geometry->height, kH);
+  const auto darkest_corner = [&]() -> double {
+    const auto grid = x.LumaGrid(*window, kW, kH, kStep);
+    if (!grid) return -1;
+    double darkest = 255;
+    for (const auto [left, top] :
+         {std::pair{0, 0}, std::pair{kW - kCorner, 0}, std::pair{0, kH - kCorner},
+          std::pair{kW - kCorner, kH - kCorner}}) {
+      double sum = 0;
+      int count = 0;
+      for (int y = top; y < top + kCorner; y += kStep) {
+        for (int x_at = left; x_at < left + kCorner; x_at += kStep) {
+          sum += (*grid)[static_cast<std::size_t>((y / kStep) * (kW / kStep) + x_at / kStep)];
+          ++count;
+        }
+      }
+      darkest = std::min(darkest, sum / count);
+    }
+    return darkest;
+  };
+  double darkest = -1;
+  Eventually([&] { return (darkest = darkest_corner()) > 40; }, 2000);
+  EXPECT_GT(darkest, 40) << "a corner of the window is black: the picture is smaller";
+}
 
 }  // namespace
 }  // namespace cinelark::mci::test

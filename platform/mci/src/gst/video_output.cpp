@@ -86,7 +86,7 @@ Code VideoOutput::CheckHost() const {
 void VideoOutput::WindowRequested(GstElement* sink) {
   std::lock_guard lock(mutex_);
   if (!window_ && !full_screen_ && spec_.kind != WindowSpec::Kind::kHandle) {
-    const x11::Size size = VideoSink::FrameSize(sink);
+    const x11::Size size = VideoSink::FrameSize(sink_.Element());
     const x11::Error error = spec_.kind == WindowSpec::Kind::kChild
                                  ? x11::Window::CreateChild(spec_.xid, size, window_)
                                  : x11::Window::CreateTopLevel(title_, size, window_);
@@ -104,15 +104,22 @@ Code VideoOutput::WindowError() const {
 }
 
 void VideoOutput::SetNaturalSize(std::int32_t width, std::int32_t height) {
-  std::lock_guard lock(mutex_);
-  width_ = width;
-  height_ = height;
-  x11::Rect now;
-  if (window_ && spec_.kind != WindowSpec::Kind::kHandle && width > 0 && height > 0 &&
-      window_->Geometry(now) == x11::Error::kNone && (now.width != width || now.height != height)) {
-    window_->Resize({width, height});
+  bool resized = false;
+  {
+    std::lock_guard lock(mutex_);
+    width_ = width;
+    height_ = height;
+    x11::Rect now;
+    if (window_ && spec_.kind != WindowSpec::Kind::kHandle && width > 0 && height > 0 &&
+        window_->Geometry(now) == x11::Error::kNone &&
+        (now.width != width || now.height != height)) {
+      resized = window_->Resize({width, height}) == x11::Error::kNone;
+    }
+    WantSizeLocked();
   }
-  WantSizeLocked();
+  // The sink negotiated the size the window had when it got it; at the natural size the
+  // scaler passes every frame through rather than scaling it to the old one.
+  if (resized) sink_.Refit();
 }
 
 bool VideoOutput::HasWindow() const {
