@@ -20,6 +20,12 @@ build() {  # build DIR CMAKE-ARGS...
 }
 
 build build
+
+# Formatting of the whole tree and clang-tidy on the files this change touches (see
+# scripts/lint.sh for what "this change" is); a finding fails the run after the tests.
+lint_status=0
+bash scripts/lint.sh --build-dir build || lint_status=1
+
 if [ $sanitize = 1 ]; then
   build build-asan -DCINELARK_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DCINELARK_BUILD_BENCH=OFF
 fi
@@ -28,7 +34,7 @@ fi
 source scripts/test-env.sh
 export QT_QPA_PLATFORM=xcb
 
-status=0
+status=$lint_status
 
 # run_suite BUILD-DIR EXCLUDED-LABEL CTEST-ARGS...: the tests that need not hear anything
 # run side by side with no sound server (the device then plays into a discarding sink

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -10,6 +9,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -187,7 +188,7 @@ bool MpvSubject::Seek(std::int64_t ms, bool, std::string& error) {
 std::optional<std::int64_t> MpvSubject::PositionMs() {
   const auto data = Request(R"(["get_property", "time-pos"])");
   if (!data || data->empty()) return std::nullopt;
-  return static_cast<std::int64_t>(std::strtod(data->c_str(), nullptr) * 1000.0 + 0.5);
+  return std::llround(std::strtod(data->c_str(), nullptr) * 1000.0);
 }
 
 }  // namespace cinelark::bench

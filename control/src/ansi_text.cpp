@@ -105,6 +105,8 @@ std::u16string Utf8ToUtf16(std::string_view bytes) {
 std::string Iconv(const std::string& to, const std::string& from, std::string_view in,
                   std::string_view bad, bool from_utf8) {
   iconv_t cd = iconv_open(to.c_str(), from.c_str());
+  // iconv_open reports failure as (iconv_t)-1, an integer cast to a pointer.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
   if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(in);
   std::string out;
   std::string buffer(in.size() * 4 + 16, '\0');

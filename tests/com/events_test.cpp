@@ -16,8 +16,8 @@ constexpr MemberId kOpenMedia = 2;
 class ConnectionPointTest : public ::testing::Test {
  protected:
   // A sink that logs "<tag>:<event>" and then runs `extra`.
-  ComPtr<IDispatch> Sink(std::string tag,
-                         std::function<void(std::span<const Variant>)> extra = {}) {
+  ComPtr<IDispatch> Sink(const std::string& tag,
+                         const std::function<void(std::span<const Variant>)>& extra = {}) {
     return MakeObject<FunctionSink>([this, tag, extra](MemberId id, std::span<const Variant> args) {
       log_.push_back(tag + ":" + std::to_string(id));
       if (extra) extra(args);

@@ -32,13 +32,13 @@ class TrustTest : public TempRegistry {
   // an earlier one (RTLD_NOLOAD), with the given mode.
   fs::path CopyLibrary(const fs::path& folder, mode_t mode = 0755) {
     fs::create_directories(folder);
-    const fs::path copy = folder / "libtrust-server.so";
+    fs::path copy = folder / "libtrust-server.so";
     fs::copy_file(CINELARK_TEST_SERVER, copy, fs::copy_options::overwrite_existing);
     EXPECT_EQ(::chmod(copy.c_str(), mode), 0);
     return copy;
   }
   fs::path Folder(const std::string& name, mode_t mode) {
-    const fs::path folder = root_ / name;
+    fs::path folder = root_ / name;
     fs::create_directories(folder);
     EXPECT_EQ(::chmod(folder.c_str(), mode), 0);
     return folder;
@@ -82,7 +82,7 @@ class RefusedTest : public TrustTest, public ::testing::WithParamInterface<Trust
   // Sets the case up and returns the library that must then not be loaded.
   fs::path Arrange(const TrustCase& c) {
     const fs::path folder = Folder("lib", c.library_folder);
-    const fs::path library = CopyLibrary(folder, c.library);
+    fs::path library = CopyLibrary(folder, c.library);
     fs::path named = library;
     if (c.link_folder) {
       named = Folder("links", c.link_folder) / "libserver.so";

@@ -95,6 +95,7 @@ TEST(Variant, ByRefPointsAtTheCallersVariable) {
   EXPECT_EQ(text, u"ab");
 
   // Reading goes through the pointer, and a copy of the Variant still points there.
+  // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): the copy is what is checked.
   const Variant copy = long_ref;
   number = 9;
   std::int32_t out = 0;

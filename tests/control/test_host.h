@@ -5,9 +5,9 @@
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <QApplication>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <span>

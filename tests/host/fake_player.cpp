@@ -32,7 +32,7 @@ QVariant FakePlayer::Call(std::int32_t member, const QList<Argument>& args) {
   for (const Argument& arg : args) values.append(ToVariant(arg));
   calls_.append(RecordedCall{member, values});
   if (const auto error = errors_.find(member); error != errors_.end()) throw error.value();
-  const QVariant value = ScriptedAnswer(member);
+  QVariant value = ScriptedAnswer(member);
   if (value.toInt() == 0) RaiseEventOf(member, values);
   return value;
 }

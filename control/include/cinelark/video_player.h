@@ -145,7 +145,8 @@ class _cVideoPlayer : public com::IDispatch {
 // on the connection point for this IID; the events and their IDs are in
 // cinelark::event_id (Error 1, never raised; OpenMedia 2 with the control's Filename as
 // a by-reference String; Play 3; StopPlay 4; Pause 5; UnPause 6).
-class __cVideoPlayer : public com::IDispatch {
+// The name is the one hosts know the event interface by, so it stays.
+class __cVideoPlayer : public com::IDispatch {  // NOLINT(bugprone-reserved-identifier)
  public:
   static constexpr com::Guid kIid = com::Guid::Parse(event_id::kInterfaceId).value();
   using ParentInterface = com::IDispatch;

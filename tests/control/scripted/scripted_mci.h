@@ -22,8 +22,9 @@
 // reply area is left untouched.
 #pragma once
 
-#include <stddef.h>
-#include <stdint.h>
+// C programs include this header too, hence the C headers.
+#include <stddef.h>  // NOLINT(modernize-deprecated-headers)
+#include <stdint.h>  // NOLINT(modernize-deprecated-headers)
 
 #ifdef __cplusplus
 extern "C" {

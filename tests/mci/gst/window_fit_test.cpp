@@ -49,7 +49,7 @@ double Difference(const std::vector<double>& natural, const std::vector<double>&
     for (int x = 4; x < kWidth; x += 8) {
       const auto scaled_x = static_cast<std::size_t>((x + 0.5) * sx);
       const auto scaled_y = static_cast<std::size_t>((y + 0.5) * sy);
-      const double a = natural[static_cast<std::size_t>(y * kWidth + x)];
+      const double a = natural[static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)];
       sum += std::fabs(a - scaled[scaled_y * static_cast<std::size_t>(width) + scaled_x]);
       ++count;
     }

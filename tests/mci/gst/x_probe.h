@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-struct _XDisplay;
+struct _XDisplay;  // NOLINT(bugprone-reserved-identifier): Xlib's name for Display
 
 namespace cinelark::mci::test {
 

@@ -38,7 +38,7 @@ struct Target {
 using Table = DispatchTable<Target>;
 
 const Table& TheTable() {
-  static const Table table(
+  static const Table kTable(
       Guid::Parse("{9D1E4C62-55A0-4F0B-8E1D-3C2B1A0F9E8D}").value(), "_Fuzz",
       {
           Table::Method(1, "Longs", ValueType::kLong,
@@ -80,7 +80,7 @@ const Table& TheTable() {
           Table::ReadOnlyProperty(0x40000002, "Name", ValueType::kString,
                                   [](Target&, Args&) { return Variant::FromUtf8("fuzz"); }),
       });
-  return table;
+  return kTable;
 }
 
 constexpr MemberId kIds[] = {1, 2, 3, 4, 0x40000001, 0x40000002, 99};

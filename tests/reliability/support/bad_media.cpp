@@ -24,7 +24,7 @@ void WriteAll(const fs::path& file, const std::string& data) {
 }
 
 // The first `per_mille` thousandths of a clip, at least `minimum` bytes.
-auto Prefix(std::string clip, int per_mille, std::size_t minimum = 0) {
+auto Prefix(const std::string& clip, int per_mille, std::size_t minimum = 0) {
   return [clip, per_mille, minimum](const fs::path& file) {
     const std::string data = ReadAll(MediaFile(clip));
     const std::size_t n =
@@ -33,13 +33,13 @@ auto Prefix(std::string clip, int per_mille, std::size_t minimum = 0) {
   };
 }
 
-auto PrefixBytes(std::string clip, std::size_t bytes) {
+auto PrefixBytes(const std::string& clip, std::size_t bytes) {
   return [clip, bytes](const fs::path& file) {
     WriteAll(file, ReadAll(MediaFile(clip)).substr(0, bytes));
   };
 }
 
-auto RandomBytes(std::size_t size, std::uint32_t seed, std::string header = {}) {
+auto RandomBytes(std::size_t size, std::uint32_t seed, const std::string& header = {}) {
   return [size, seed, header](const fs::path& file) {
     std::mt19937 gen(seed);
     std::string data = header;
@@ -48,7 +48,7 @@ auto RandomBytes(std::size_t size, std::uint32_t seed, std::string header = {}) 
   };
 }
 
-auto CopyOf(std::string clip) {
+auto CopyOf(const std::string& clip) {
   return [clip](const fs::path& file) { fs::copy_file(MediaFile(clip), file); };
 }
 

@@ -47,7 +47,7 @@
 #ifndef CINELARK_MCI_H
 #define CINELARK_MCI_H
 
-#include <stdint.h>
+#include <stdint.h>  // NOLINT(modernize-deprecated-headers): C programs include this header too
 
 #ifdef __cplusplus
 extern "C" {

@@ -20,9 +20,9 @@
 #include "cinelark/com/api.h"
 
 extern "C" {
-typedef struct CinelarkGuid {
+struct CinelarkGuid {
   std::uint8_t bytes[16];
-} CinelarkGuid;
+};
 }
 
 namespace cinelark::com {
