@@ -1,7 +1,18 @@
-# Sourced by the test and demo scripts: starts a private X server (Xvfb) and a private
-# PulseAudio server with a null sink, exports DISPLAY and PULSE_SERVER, and stops both
-# by PID when the sourcing shell exits.
+# Starts a private X server (Xvfb) and a private PulseAudio server with a null sink,
+# exports DISPLAY and PULSE_SERVER, and stops both by PID at the end. Two ways to use it:
+#   source scripts/test-env.sh          the servers live until the sourcing shell exits
+#   scripts/test-env.sh COMMAND [ARG...] runs COMMAND with them, exits with its status
+#                                        (e.g. scripts/test-env.sh ctest --test-dir build -R host)
 #   CINELARK_NO_AUDIO=1   skip the sound server (playback then uses a discarding sink)
+
+cinelark_env_wrapper=0
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+  cinelark_env_wrapper=1
+  if [ $# -eq 0 ]; then
+    echo "usage: scripts/test-env.sh COMMAND [ARG...]   (or: source scripts/test-env.sh)" >&2
+    exit 2
+  fi
+fi
 
 cinelark_env_dir=$(mktemp -d "${TMPDIR:-/tmp}/cinelark-env.XXXXXX")
 cinelark_env_pids=()
@@ -56,4 +67,9 @@ if [ "${CINELARK_NO_AUDIO:-0}" != 1 ] && command -v pulseaudio >/dev/null; then
     echo "note: PulseAudio did not start; tests run without a sound server" >&2
     unset PULSE_SERVER
   fi
+fi
+
+if [ $cinelark_env_wrapper = 1 ]; then
+  "$@"
+  exit $?  # the EXIT trap stops the servers; the command's status stays
 fi
