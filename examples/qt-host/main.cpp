@@ -13,10 +13,10 @@
 namespace com = cinelark::com;
 namespace id = cinelark::member_id;
 
-// --- The core: the one the README shows --------------------------------------------
+// --- The core, which the README shows inside a shorter main ------------------------
 
-// Keeps the video at the control's size: the control's own surface follows its widget,
-// and SizeLocateMovie puts the video window over all of it (in pixels).
+// Keeps the video at the control's size: SizeLocateMovie puts the video window over the
+// whole control (in pixels) whenever the control is resized.
 class FitVideo : public QObject {
  public:
   explicit FitVideo(com::IDispatch* player) : player_(player) {}
@@ -25,7 +25,8 @@ class FitVideo : public QObject {
     return false;
   }
   void Fit(QWidget* control) {
-    com::CallMethod(
+    // Its code is dropped: with nothing open it is an error that changes nothing.
+    (void)com::CallMethod(
         player_, id::SizeLocateMovie,
         {com::Variant::FromLong(0), com::Variant::FromLong(0),
          com::Variant::FromLong(control->width()), com::Variant::FromLong(control->height())});
@@ -38,9 +39,9 @@ class FitVideo : public QObject {
 // The service's text for a failed open, as the control's CheckError gives it.
 QString OpenError(com::IDispatch* player, std::int32_t code) {
   com::Variant text;
-  com::CallMethod(player, id::CheckError, {com::Variant::RefLong(&code)}, &text);
+  (void)com::CallMethod(player, id::CheckError, {com::Variant::RefLong(&code)}, &text);
   std::u16string message;
-  text.ToString(&message);
+  (void)text.ToString(&message);  // left empty when the call failed
   return QStringLiteral("error %1: %2").arg(code).arg(QString::fromStdU16String(message));
 }
 
@@ -61,19 +62,19 @@ com::ComPtr<com::IDispatch> EmbedAndPlay(QWidget& window, const QString& file, Q
   window.show();               // its surface, which the video goes into, exists once shown
 
   com::Variant code;  // the service's return code: 0 on success
-  com::CallMethod(player.Get(), id::OpenMovieWindow,
-                  {com::Variant::FromString(file.toStdU16String()), com::Variant::FromBool(false)},
-                  &code);
+  const com::Result call = com::CallMethod(
+      player.Get(), id::OpenMovieWindow,
+      {com::Variant::FromString(file.toStdU16String()), com::Variant::FromBool(false)}, &code);
   std::int32_t number = -1;
-  if (com::Failed(code.ToLong(&number)) || number != 0) {
+  if (com::Failed(call) || com::Failed(code.ToLong(&number)) || number != 0) {
     *error = OpenError(player.Get(), number);
     return nullptr;
   }
   auto* fit = new FitVideo(player.Get());
   fit->setParent(control);
   control->installEventFilter(fit);
-  fit->Fit(control);  // now, and then at each resize
-  com::CallMethod(player.Get(), id::PlayMovie, {});
+  fit->Fit(control);                                       // now, and then at each resize
+  (void)com::CallMethod(player.Get(), id::PlayMovie, {});  // the window shows any failure
   return player;
 }
 
@@ -98,6 +99,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   const int status = app.exec();
-  com::CallMethod(player.Get(), id::CloseMovie, {});
+  (void)com::CallMethod(player.Get(), id::CloseMovie, {});
   return status;
 }
