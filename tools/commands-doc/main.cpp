@@ -21,11 +21,15 @@ struct StatusReply {
 constexpr std::string_view kNumber = "a decimal number";
 constexpr std::string_view kOnOff = "`on` or `off`";
 constexpr std::string_view kTrueFalse = "`true` or `false`";
-constexpr std::string_view kModeWord = "`not ready`, `stopped`, `paused` or `playing`";
-constexpr std::string_view kTimeFormatWord = "`milliseconds` or `frames`";
+constexpr std::string_view kModeWord =
+    "`not ready`, `stopped`, `paused`, `playing`, or (waveaudio) `recording`";
+constexpr std::string_view kTimeFormatWord =
+    "`milliseconds` or `frames`; waveaudio: `milliseconds`, `bytes` or `samples`";
+constexpr std::string_view kTagWord = "`pcm`, or the format tag's number";
 constexpr std::string_view kText = "text";
 #define CINELARK_DOC_STATUS_ROW(item, phrase, getter, form) StatusReply{phrase, k##form},
-constexpr StatusReply kStatusReplies[] = {CINELARK_MCI_STATUS_ITEMS(CINELARK_DOC_STATUS_ROW)};
+constexpr StatusReply kStatusReplies[] = {CINELARK_MCI_STATUS_ITEMS(
+    CINELARK_DOC_STATUS_ROW) CINELARK_MCI_WAVE_STATUS_ITEMS(CINELARK_DOC_STATUS_ROW)};
 #undef CINELARK_DOC_STATUS_ROW
 
 std::string_view ReplyOf(Verb verb, const Row& row) {
