@@ -41,7 +41,7 @@ Interpreter::Interpreter(DeviceFactory mpegvideo, std::unique_ptr<Device> cdaudi
 
 Interpreter::~Interpreter() = default;
 
-void Interpreter::AddDeviceType(std::string name, DeviceFactory factory) {
+void Interpreter::AddDeviceType(const std::string& name, DeviceFactory factory) {
   types_.insert_or_assign(ToLowerAscii(name), std::move(factory));
 }
 

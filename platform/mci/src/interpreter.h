@@ -38,7 +38,7 @@ class Interpreter {
 
   // Adds a device type that `open ... type NAME` (and, for "waveaudio", a file ending in
   // .wav) opens with `factory`. Call before the first command.
-  void AddDeviceType(std::string name, DeviceFactory factory);
+  void AddDeviceType(const std::string& name, DeviceFactory factory);
 
   // mciSendStringA: runs the command and applies the reply rules of reply.h.
   Code Send(const char* command, char* reply, std::uint32_t capacity);

@@ -191,7 +191,8 @@ TEST(NaturalSize, PictureCoversTheWholeWindow) {
       int count = 0;
       for (int y = top; y < top + kCorner; y += kStep) {
         for (int x_at = left; x_at < left + kCorner; x_at += kStep) {
-          sum += (*grid)[static_cast<std::size_t>((y / kStep) * (kW / kStep) + x_at / kStep)];
+          const int cell = (y / kStep) * (kW / kStep) + x_at / kStep;
+          sum += (*grid)[static_cast<std::size_t>(cell)];
           ++count;
         }
       }

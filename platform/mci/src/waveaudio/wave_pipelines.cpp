@@ -257,6 +257,7 @@ Player::~Player() { Stop(); }
 std::unique_ptr<Player> Player::Start(const Sound& sound, std::int64_t from, std::int64_t to,
                                       std::string& error) {
   if (!gst_is_initialized()) gst_init(nullptr, nullptr);
+  // NOLINTNEXTLINE(modernize-make-unique): Feed is an aggregate, which make_unique cannot brace.
   auto feed = std::unique_ptr<Feed>(new Feed{sound, from, to, {}, from});
   auto stream = std::make_unique<Stream>(gst_pipeline_new(nullptr));
   GstElement* source = Make("appsrc", error);
