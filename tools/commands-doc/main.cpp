@@ -32,10 +32,19 @@ constexpr StatusReply kStatusReplies[] = {CINELARK_MCI_STATUS_ITEMS(
     CINELARK_DOC_STATUS_ROW) CINELARK_MCI_WAVE_STATUS_ITEMS(CINELARK_DOC_STATUS_ROW)};
 #undef CINELARK_DOC_STATUS_ROW
 
+// Set when a status row has no known reply form, so the run fails rather than
+// documenting a reply as empty.
+bool g_unknown_status_row = false;
+
 std::string_view ReplyOf(Verb verb, const Row& row) {
   if (verb == Verb::kStatus) {
     for (const StatusReply& r : kStatusReplies) {
       if (r.phrase == row.phrase) return r.reply;
+    }
+    if (row.item != Item::kWait && row.item != Item::kNotify) {
+      std::cerr << "cinelark-commands-doc: no reply form for status item \"" << row.phrase
+                << "\"\n";
+      g_unknown_status_row = true;
     }
   }
   if (verb == Verb::kInfo) return kText;
@@ -132,6 +141,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string text = cinelark::mci::Reference();
+  if (cinelark::mci::g_unknown_status_row) return 1;
   if (argc == 1) return std::cout << text ? 0 : 1;
   std::ofstream file(argv[1], std::ios::binary);
   file << text;
