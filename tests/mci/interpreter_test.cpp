@@ -7,8 +7,11 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -333,8 +336,7 @@ TEST_F(ReplyRules, CommandWithoutReplyWritesTheEmptyText) {
 // A device that notices being entered by two threads at once.
 class OverlapDevice final : public Device {
  public:
-  explicit OverlapDevice(std::atomic<int>& inside, std::atomic<bool>& overlapped)
-      : inside_(inside), overlapped_(overlapped) {}
+  explicit OverlapDevice(std::atomic<bool>& overlapped) : overlapped_(overlapped) {}
   Code Execute(const Command&, std::string& reply) override {
     if (inside_.fetch_add(1) != 0) overlapped_ = true;
     std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -344,19 +346,19 @@ class OverlapDevice final : public Device {
   }
 
  private:
-  std::atomic<int>& inside_;
+  std::atomic<int> inside_{0};
   std::atomic<bool>& overlapped_;
 };
 
-TEST(InterpreterLock, CallsFromManyThreadsAreSerialised) {
-  std::atomic<int> inside{0};
+TEST(InterpreterLock, CallsToOneDeviceAreSerialised) {
   std::atomic<bool> overlapped{false};
   Interpreter interpreter(
       [&](const OpenRequest&, std::unique_ptr<Device>& device) {
-        device = std::make_unique<OverlapDevice>(inside, overlapped);
+        device = std::make_unique<OverlapDevice>(overlapped);
         return err::kOk;
       },
       std::make_unique<CdAudioDevice>(std::vector<std::string>{}));
+  ASSERT_EQ(interpreter.Send("open f alias shared", nullptr, 0), err::kOk);
   std::atomic<int> failures{0};
   std::vector<std::thread> threads;
   for (int t = 0; t < 8; ++t) {
@@ -369,6 +371,7 @@ TEST(InterpreterLock, CallsFromManyThreadsAreSerialised) {
             std::strcmp(area.data(), "ok") != 0) {
           ++failures;
         }
+        if (interpreter.Send("status shared mode", area.data(), 16) != 0) ++failures;
         if (interpreter.Send("play m0", nullptr, 0) > err::kInvalidDeviceName) ++failures;
         if (interpreter.Send(("close " + alias).c_str(), nullptr, 0) != 0) ++failures;
       }
@@ -377,6 +380,180 @@ TEST(InterpreterLock, CallsFromManyThreadsAreSerialised) {
   for (std::thread& thread : threads) thread.join();
   EXPECT_EQ(failures, 0);
   EXPECT_FALSE(overlapped);
+}
+
+// Scripted devices for the interpreter's concurrency: "play" plays until "stop" or close,
+// "play ... wait" waits for that; "seek" blocks in the device until the test opens the
+// gate, and an open of "slow.mp4" blocks in the factory the same way.
+struct Gate {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool open = false;
+  bool arrived = false;  // someone came to the gate
+  void Open() {
+    {
+      std::lock_guard lock(mutex);
+      open = true;
+    }
+    changed.notify_all();
+  }
+  void Pass() {
+    std::unique_lock lock(mutex);
+    arrived = true;
+    changed.notify_all();
+    changed.wait(lock, [&] { return open; });
+  }
+  void AwaitArrival() {
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return arrived; });
+  }
+};
+
+class PlayingDevice final : public Device {
+ public:
+  explicit PlayingDevice(Gate& gate) : gate_(gate) {}
+  Code Execute(const Command& command, std::string& reply) override {
+    if (command.verb == Verb::kSeek) gate_.Pass();
+    std::lock_guard lock(mutex_);
+    if (command.verb == Verb::kPlay) ++plays_;
+    if (command.verb == Verb::kPlay || command.verb == Verb::kStop) {
+      playing_ = command.verb == Verb::kPlay;
+      changed_.notify_all();
+    }
+    reply = playing_ ? "playing" : "stopped";
+    return err::kOk;
+  }
+  std::function<Code()> WaitFor(const Command& command) override {
+    if (command.verb != Verb::kPlay) return {};
+    std::lock_guard lock(mutex_);
+    const int play = plays_;
+    return [this, play] {
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [&] { return closing_ || !playing_ || plays_ != play; });
+      return err::kOk;
+    };
+  }
+  void Closing() override {
+    std::lock_guard lock(mutex_);
+    closing_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  Gate& gate_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool playing_ = false, closing_ = false;
+  int plays_ = 0;
+};
+
+class Concurrency : public ::testing::Test {
+ protected:
+  static constexpr auto kBound = std::chrono::seconds(20);
+  Concurrency()
+      : interpreter_(
+            [this](const OpenRequest& request, std::unique_ptr<Device>& device) {
+              if (request.path == "slow.mp4") slow_open_.Pass();
+              device = std::make_unique<PlayingDevice>(device_gate_);
+              return err::kOk;
+            },
+            std::make_unique<CdAudioDevice>(std::vector<std::string>{})) {}
+  ~Concurrency() override {
+    slow_open_.Open();
+    device_gate_.Open();
+    for (std::thread& thread : threads_) thread.join();
+  }
+  // Sends `command` on a thread of its own; the future gives its code.
+  std::future<Code> SendAside(const std::string& command) {
+    auto done = std::make_shared<std::promise<Code>>();
+    std::future<Code> result = done->get_future();
+    threads_.emplace_back([this, command, done] {
+      std::string reply;
+      done->set_value(interpreter_.Run(command, reply));
+    });
+    return result;
+  }
+  std::string Reply(const std::string& command) {
+    std::string reply;
+    EXPECT_EQ(interpreter_.Run(command, reply), err::kOk) << command;
+    return reply;
+  }
+
+  Gate slow_open_, device_gate_;
+  Interpreter interpreter_;
+  std::vector<std::thread> threads_;
+};
+
+TEST_F(Concurrency, ADeviceBusyInACommandHoldsUpNoOtherDevice) {
+  std::string ignored;
+  ASSERT_EQ(interpreter_.Run("open a.mp4 alias a", ignored), err::kOk);
+  ASSERT_EQ(interpreter_.Run("open b.mp4 alias b", ignored), err::kOk);
+  std::future<Code> seek = SendAside("seek a to 5");
+  device_gate_.AwaitArrival();  // held inside device a
+  EXPECT_EQ(Reply("play b"), "playing");
+  EXPECT_EQ(Reply("status b mode"), "playing");
+  EXPECT_EQ(seek.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+  device_gate_.Open();
+  ASSERT_EQ(seek.wait_for(kBound), std::future_status::ready);
+  EXPECT_EQ(seek.get(), err::kOk);
+}
+
+TEST_F(Concurrency, AnOpenInProgressHoldsUpOnlyItsOwnAlias) {
+  std::future<Code> open = SendAside("open slow.mp4 alias slow");
+  slow_open_.AwaitArrival();
+  // The alias is taken at once: a second open of it is refused, commands naming it wait.
+  std::string ignored;
+  EXPECT_EQ(interpreter_.Run("open other.mp4 alias slow", ignored), err::kDuplicateAlias);
+  std::future<Code> status = SendAside("status slow mode");
+  EXPECT_EQ(interpreter_.Run("open b.mp4 alias b", ignored), err::kOk);
+  EXPECT_EQ(Reply("play b"), "playing");
+  EXPECT_EQ(status.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+  slow_open_.Open();
+  ASSERT_EQ(open.wait_for(kBound), std::future_status::ready);
+  EXPECT_EQ(open.get(), err::kOk);
+  ASSERT_EQ(status.wait_for(kBound), std::future_status::ready);
+  EXPECT_EQ(status.get(), err::kOk);
+}
+
+TEST_F(Concurrency, PlayWaitHoldsNothingAndEndsWithStopOrClose) {
+  std::string ignored;
+  ASSERT_EQ(interpreter_.Run("open a.mp4 alias a", ignored), err::kOk);
+  std::future<Code> wait = SendAside("play a wait");
+  // While it waits, other commands to the same device run.
+  std::string mode;
+  for (int i = 0; i < 20000 && mode != "playing"; ++i) {
+    mode = Reply("status a mode");
+    std::this_thread::yield();
+  }
+  ASSERT_EQ(mode, "playing");
+  EXPECT_EQ(wait.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+  EXPECT_EQ(interpreter_.Run("stop a", ignored), err::kOk);
+  ASSERT_EQ(wait.wait_for(kBound), std::future_status::ready);
+  EXPECT_EQ(wait.get(), err::kOk);
+
+  // Close ends a wait too, and frees the alias at once.
+  std::future<Code> second = SendAside("play a wait");
+  for (mode.clear(); mode != "playing"; std::this_thread::yield()) mode = Reply("status a mode");
+  EXPECT_EQ(interpreter_.Run("close a", ignored), err::kOk);
+  EXPECT_EQ(interpreter_.Run("status a mode", ignored), err::kInvalidDeviceName);
+  EXPECT_EQ(interpreter_.Run("open a.mp4 alias a", ignored), err::kOk);
+  ASSERT_EQ(second.wait_for(kBound), std::future_status::ready);
+  EXPECT_EQ(second.get(), err::kOk);
+}
+
+TEST_F(Concurrency, CloseFreesTheAliasWhileTheDeviceIsStillBusy) {
+  std::string ignored;
+  ASSERT_EQ(interpreter_.Run("open a.mp4 alias a", ignored), err::kOk);
+  std::future<Code> seek = SendAside("seek a to 5");
+  device_gate_.AwaitArrival();  // the seek holds the device's turn
+  std::future<Code> status = SendAside("status a mode");
+  EXPECT_EQ(interpreter_.Run("close a", ignored), err::kOk);
+  EXPECT_EQ(interpreter_.Run("open a.mp4 alias a", ignored), err::kOk);
+  EXPECT_EQ(Reply("play a"), "playing");
+  device_gate_.Open();
+  ASSERT_EQ(seek.wait_for(kBound), std::future_status::ready);
+  EXPECT_EQ(seek.get(), err::kOk);
+  ASSERT_EQ(status.wait_for(kBound), std::future_status::ready);
 }
 
 }  // namespace

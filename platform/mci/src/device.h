@@ -1,7 +1,11 @@
 // What the interpreter needs of a device.
 //
-// A device carries out parsed commands addressed to it; the interpreter owns it in its
-// device table, calls it only under the interpreter's lock, and destroys it on close.
+// A device carries out parsed commands addressed to it. The interpreter owns it in its
+// device table and gives it one command at a time (a command holds the device's turn);
+// commands to different devices run at the same time, on the callers' threads. A
+// command that waits (`play ... wait`) gives the turn back while it waits, so other
+// commands to the device run meanwhile. On close the interpreter calls Closing(), which
+// ends every wait, and destroys the device once no command is inside it any more.
 // The mpegvideo binding adapts the GStreamer device to this; tests put in fakes.
 #pragma once
 
@@ -22,6 +26,12 @@ class Device {
   // the reply text, if the command has one, into `reply`; on failure returns the code
   // and changes nothing.
   virtual Code Execute(const Command& command, std::string& reply) = 0;
+  // For a command with `wait` that Execute() has just carried out, still holding the
+  // turn: what is left to wait for, as a function that the interpreter calls without
+  // the turn and whose result is the command's. Empty when the command is done.
+  virtual std::function<Code()> WaitFor(const Command& /*command*/) { return {}; }
+  // The device's alias is closed: ends every wait at once. Any thread, no turn held.
+  virtual void Closing() {}
 };
 
 // What an open command asks for, once checked by the interpreter.

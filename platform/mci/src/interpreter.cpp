@@ -1,7 +1,10 @@
 #include "interpreter.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <new>
 #include <stdexcept>
+#include <thread>
 
 #include "reply.h"
 #include "text_util.h"
@@ -19,6 +22,11 @@ bool EndsWithIgnoreCase(std::string_view text, std::string_view end) {
   return text.size() >= end.size() && EqualsIgnoreCase(text.substr(text.size() - end.size()), end);
 }
 
+// How long `close` waits for a device's teardown before it returns anyway. A device
+// that is still carrying out a command, or whose pipeline will not stop, finishes
+// tearing down on its own thread.
+constexpr auto kCloseBound = std::chrono::seconds(2);
+
 // The display window an open asks for: `parent H [style child]`, `handle H` or neither.
 Code WindowOf(const Command& command, WindowSpec& window) {
   const Arg* parent = command.Find(Item::kParent);
@@ -35,6 +43,14 @@ Code WindowOf(const Command& command, WindowSpec& window) {
 }
 
 }  // namespace
+
+struct Interpreter::Slot {
+  std::mutex turn;                 // held by the command inside the device
+  std::condition_variable idle;    // signalled when the last waiter leaves
+  int waiting = 0;                 // commands waiting without the turn (under `turn`)
+  std::unique_ptr<Device> device;  // under `turn`; null while opening, after a failed
+                                   // open and once torn down
+};
 
 Interpreter::Interpreter(DeviceFactory mpegvideo, std::unique_ptr<Device> cdaudio)
     : mpegvideo_(std::move(mpegvideo)), cdaudio_(std::move(cdaudio)) {}
@@ -59,14 +75,12 @@ const DeviceFactory* Interpreter::FactoryFor(const Command& command) const {
 Code Interpreter::Send(const char* command, char* reply, std::uint32_t capacity) {
   if (command == nullptr) return DeliverReply(err::kMissingCommandString, {}, reply, capacity);
   std::string text;
-  std::lock_guard guard(lock_);
   const Code code = RunGuarded(command, text);
   return DeliverReply(code, text, reply, capacity);
 }
 
 Code Interpreter::Run(std::string_view command, std::string& reply) {
   std::string text;
-  std::lock_guard guard(lock_);
   const Code code = RunGuarded(command, text);
   if (code == err::kOk) reply = std::move(text);
   return code;
@@ -75,7 +89,7 @@ Code Interpreter::Run(std::string_view command, std::string& reply) {
 // No exception leaves the service: callers see a code.
 Code Interpreter::RunGuarded(std::string_view text, std::string& reply) {
   try {
-    return RunLocked(text, reply);
+    return RunParsed(text, reply);
   } catch (const std::bad_alloc&) {
     return err::kOutOfMemory;
   } catch (const std::exception&) {
@@ -83,21 +97,46 @@ Code Interpreter::RunGuarded(std::string_view text, std::string& reply) {
   }
 }
 
-Code Interpreter::RunLocked(std::string_view text, std::string& reply) {
+Code Interpreter::RunParsed(std::string_view text, std::string& reply) {
   const ParseResult parsed = Parse(text);
   if (parsed.code != err::kOk) return parsed.code;
   const Command& command = parsed.command;
   if (command.verb == Verb::kOpen) return Open(command);
   const std::string name = ToLowerAscii(command.device);
-  if (name == kAll) return RunOnAll(command);
-  if (name == kCdAudio) return cdaudio_->Execute(command, reply);
-  Device* device = FindDevice(name);
-  if (device == nullptr) return err::kInvalidDeviceName;
-  if (command.verb == Verb::kClose) {
-    devices_.erase(name);
-    return err::kOk;
+  if (name == kAll) {
+    if (command.verb == Verb::kClose) return Close({});
+    return SetAll(command);
   }
-  return device->Execute(command, reply);
+  if (name == kCdAudio) {
+    std::lock_guard turn(cdaudio_lock_);
+    return cdaudio_->Execute(command, reply);
+  }
+  if (command.verb == Verb::kClose) return Close(name);
+  const std::shared_ptr<Slot> slot = FindSlot(name);
+  if (slot == nullptr) return err::kInvalidDeviceName;
+  return RunOn(*slot, command, reply);
+}
+
+// Runs `command` in the device's turn; a wait that follows gives the turn back.
+Code Interpreter::RunOn(Slot& slot, const Command& command, std::string& reply) {
+  std::unique_lock turn(slot.turn);
+  if (slot.device == nullptr) return err::kInvalidDeviceName;  // its open failed, or closed
+  const Code code = slot.device->Execute(command, reply);
+  if (code != err::kOk || !command.Has(Item::kWait)) return code;
+  const std::function<Code()> wait = slot.device->WaitFor(command);
+  if (!wait) return code;
+  ++slot.waiting;
+  turn.unlock();
+  // The device outlives the wait: it is torn down only once `waiting` is back at 0.
+  struct Leave {
+    Slot& slot;
+    std::unique_lock<std::mutex>& turn;
+    ~Leave() {
+      turn.lock();
+      if (--slot.waiting == 0) slot.idle.notify_all();
+    }
+  } leave{slot, turn};
+  return wait();
 }
 
 Code Interpreter::Open(const Command& command) {
@@ -106,7 +145,7 @@ Code Interpreter::Open(const Command& command) {
   const std::string name = ToLowerAscii(alias != nullptr ? alias->text : command.device);
   if (name.empty()) return alias != nullptr ? err::kMissingStringArgument : err::kFilenameRequired;
   if (name == kAll) return err::kCannotUseAll;
-  if (name == kCdAudio || FindDevice(name) != nullptr) return err::kDuplicateAlias;
+  if (name == kCdAudio || FindSlot(name) != nullptr) return err::kDuplicateAlias;
   const DeviceFactory* factory = FactoryFor(command);
   if (factory == nullptr) return err::kDeviceNotInstalled;
   if (command.device.empty()) return err::kFilenameRequired;
@@ -118,37 +157,105 @@ Code Interpreter::Open(const Command& command) {
     request = {{}, {}, true};
   }
   if (const Code code = WindowOf(command, request.window); code != err::kOk) return code;
+  // The alias is taken at once, its turn held until the device is there: commands that
+  // name it meanwhile wait for the open, and a second open of it fails.
+  const auto slot = std::make_shared<Slot>();
+  std::unique_lock turn(slot->turn);
+  {
+    std::lock_guard table(table_lock_);
+    if (!devices_.emplace(name, slot).second) return err::kDuplicateAlias;
+  }
   std::unique_ptr<Device> device;
-  const Code code = (*factory)(request, device);
-  if (code != err::kOk) return code;
-  if (device == nullptr) return err::kDriverInternal;
-  devices_.emplace(name, std::move(device));
+  Code code = err::kDriverInternal;
+  try {
+    code = (*factory)(request, device);
+  } catch (...) {
+    device.reset();
+    code = err::kInternal;
+  }
+  if (code == err::kOk && device == nullptr) code = err::kDriverInternal;
+  if (code != err::kOk) {
+    std::lock_guard table(table_lock_);
+    const auto it = devices_.find(name);
+    if (it != devices_.end() && it->second == slot) devices_.erase(it);
+    return code;
+  }
+  slot->device = std::move(device);
   return err::kOk;
 }
 
-// `close all` closes every device; `set all video on|off` switches every device and
-// answers with the first failure, if any, after trying them all.
-Code Interpreter::RunOnAll(const Command& command) {
-  if (command.verb == Verb::kClose) {
-    devices_.clear();
-    return err::kOk;
+// `close NAME`, or with an empty name `close all`: the aliases are free when it returns.
+Code Interpreter::Close(const std::string& name) {
+  std::vector<std::shared_ptr<Slot>> closed;
+  {
+    std::lock_guard table(table_lock_);
+    if (name.empty()) {
+      for (auto& [alias, slot] : devices_) closed.push_back(std::move(slot));
+      devices_.clear();
+    } else {
+      const auto it = devices_.find(name);
+      if (it == devices_.end()) return err::kInvalidDeviceName;
+      closed.push_back(std::move(it->second));
+      devices_.erase(it);
+    }
   }
+  Retire(std::move(closed));
+  return err::kOk;
+}
+
+void Interpreter::Retire(std::vector<std::shared_ptr<Slot>> slots) {
+  if (slots.empty()) return;
+  struct Latch {
+    std::mutex mutex;
+    std::condition_variable done;
+    std::size_t left;
+  };
+  const auto latch = std::make_shared<Latch>();
+  latch->left = slots.size();
+  for (std::shared_ptr<Slot>& slot : slots) {
+    std::thread([slot = std::move(slot), latch] {
+      {
+        std::unique_lock turn(slot->turn);
+        if (slot->device != nullptr) {
+          slot->device->Closing();
+          slot->idle.wait(turn, [&] { return slot->waiting == 0; });
+          slot->device.reset();
+        }
+      }
+      std::lock_guard lock(latch->mutex);
+      if (--latch->left == 0) latch->done.notify_all();
+    }).detach();
+  }
+  std::unique_lock lock(latch->mutex);
+  latch->done.wait_for(lock, kCloseBound, [&] { return latch->left == 0; });
+}
+
+// `set all video on|off` switches every device and answers with the first failure, if
+// any, after trying them all; other verbs cannot be sent to `all`.
+Code Interpreter::SetAll(const Command& command) {
   const Arg* item = command.MainItem();
   if (command.verb != Verb::kSet || item == nullptr || item->item != Item::kVideo) {
     return err::kCannotUseAll;
   }
+  std::vector<std::shared_ptr<Slot>> slots;
+  {
+    std::lock_guard table(table_lock_);
+    for (const auto& [name, slot] : devices_) slots.push_back(slot);
+  }
   Code first = err::kOk;
-  for (auto& [name, device] : devices_) {
+  for (const std::shared_ptr<Slot>& slot : slots) {
     std::string ignored;
-    const Code code = device->Execute(command, ignored);
-    if (first == err::kOk) first = code;
+    const Code code = RunOn(*slot, command, ignored);
+    // A device closed meanwhile is no longer one of "all".
+    if (first == err::kOk && code != err::kInvalidDeviceName) first = code;
   }
   return first;
 }
 
-Device* Interpreter::FindDevice(const std::string& name) {
+std::shared_ptr<Interpreter::Slot> Interpreter::FindSlot(const std::string& name) {
+  std::lock_guard table(table_lock_);
   const auto it = devices_.find(name);
-  return it != devices_.end() ? it->second.get() : nullptr;
+  return it != devices_.end() ? it->second : nullptr;
 }
 
 }  // namespace cinelark::mci

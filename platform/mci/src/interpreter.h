@@ -9,8 +9,13 @@
 // and `set all video on|off`; every other command gives 279) and "cdaudio" (the CD door).
 // A name that is not open gives 263.
 //
-// Threading: one lock serialises every call from every thread, including the time a
-// `play ... wait` spends waiting for the end of play. Devices are only entered under it.
+// Threading: any thread may call. The device table has its own lock, held only to look
+// a name up, add or remove it. Each device has a turn: commands to one device run one at
+// a time, commands to different devices at the same time. An open holds its new
+// device's turn, so commands naming that alias wait for the open (within its bound)
+// while other aliases never wait. A `play ... wait` waits holding nothing. `close`
+// takes the alias out of the table at once and tears the device down on a thread of
+// its own (the call waits for that only a short bounded time).
 //
 // Errors: every call returns 0 or an error code of error_codes.h; a failed command
 // changes nothing; through Send() it writes the empty text (reply.h).
@@ -22,6 +27,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "device.h"
 
@@ -46,18 +52,25 @@ class Interpreter {
   Code Run(std::string_view command, std::string& reply);
 
  private:
+  struct Slot;  // one alias: its device and the device's turn
+
   Code RunGuarded(std::string_view text, std::string& reply);
-  Code RunLocked(std::string_view text, std::string& reply);
+  Code RunParsed(std::string_view text, std::string& reply);
   Code Open(const Command& command);
-  Code RunOnAll(const Command& command);
-  Device* FindDevice(const std::string& name);
+  Code Close(const std::string& name);
+  Code SetAll(const Command& command);
+  static Code RunOn(Slot& slot, const Command& command, std::string& reply);
+  std::shared_ptr<Slot> FindSlot(const std::string& name);
+  // Destroys the devices of `slots`, each on a thread of its own; waits a bounded time.
+  static void Retire(std::vector<std::shared_ptr<Slot>> slots);
   const DeviceFactory* FactoryFor(const Command& command) const;
 
-  std::mutex lock_;
   DeviceFactory mpegvideo_;
   std::map<std::string, DeviceFactory> types_;  // by lower-case type name, besides mpegvideo
+  std::mutex cdaudio_lock_;
   std::unique_ptr<Device> cdaudio_;
-  std::map<std::string, std::unique_ptr<Device>> devices_;  // by lower-case alias
+  std::mutex table_lock_;
+  std::map<std::string, std::shared_ptr<Slot>> devices_;  // by lower-case alias
 };
 
 }  // namespace cinelark::mci

@@ -81,9 +81,10 @@ Code Answer(Video& video, const Command&, const Arg* arg, const std::string& pat
   return err::kUnsupportedFunction;
 }
 
+// The wait of `play ... wait` comes afterwards, from WaitFor(), without the turn.
 Code Play(Video& video, const Command& command, const Arg*, const std::string&, std::string&) {
   return video.Play(ValueOf(command, Item::kFrom), ValueOf(command, Item::kTo),
-                    command.Has(Item::kFullscreen), command.Has(Item::kWait));
+                    command.Has(Item::kFullscreen), false);
 }
 
 Code Seek(Video& video, const Command&, const Arg* arg, const std::string&, std::string&) {
@@ -191,6 +192,13 @@ class MpegVideoBinding final : public Device {
     }
     return err::kUnsupportedFunction;
   }
+
+  std::function<Code()> WaitFor(const Command& command) override {
+    if (command.verb != Verb::kPlay) return {};
+    return video_->PlayWaiter();
+  }
+
+  void Closing() override { video_->Closing(); }
 
  private:
   std::unique_ptr<Video> video_;

@@ -16,11 +16,23 @@
  * Devices live from `open` to `close` (or `close all`); whatever is still open when the
  * process ends is left to the process's end, not closed by the library.
  *
- * Threading: calls may come from any thread; one lock serialises them all, so a command
- * sees the effects of every command that returned before it. A command that waits
- * (`play ... wait`) holds the lock until the play ends. No GLib main loop or other event
- * loop is needed in the host: each command first takes in what the media pipeline has
- * reported since the last one. Playback started by a command goes on after it returns.
+ * Threading: calls may come from any thread. Commands to one device run one at a time,
+ * in the order they get the device; commands to different devices never wait for each
+ * other (the table of names is locked only to look a name up). While an `open` is in
+ * progress, commands naming its alias wait for it; other aliases do not. A command that
+ * waits (`play ... wait`) holds no lock while it waits: status, stop, pause, close or a
+ * new play of the same device from other threads run meanwhile, and whatever ends or
+ * pauses the play (stop, pause, seek, close, a new play, a playback error) ends the wait
+ * too, the waiting call then returning 0. No command waits on the media pipeline
+ * without a bound: when the pipeline does not answer (a read that stalls on a network
+ * file system or a dying disk), open, seek, stop and a waiting play return within a
+ * few seconds with 276 (MCIERR_DEVICE_NOT_READY), and the device's later transport
+ * commands give 276 at once until it answers again; a pipeline that reports an error
+ * gives 262 (MCIERR_HARDWARE) to the command that meets it. `close` frees the alias at
+ * once; a pipeline that will not stop is torn down on a thread of its own. No GLib main
+ * loop or other event loop is needed in the host: each command first takes in what the
+ * media pipeline has reported since the last one. Playback started by a command goes on
+ * after it returns.
  *
  * Commands: `verb device item...`, words separated by blanks or tabs, keywords and
  * device names in any case. A text with blanks is written in double quotes, two quotes

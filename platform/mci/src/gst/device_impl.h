@@ -8,14 +8,17 @@
 // its rate and stop, and a play while playing that changes neither does nothing. Every
 // start from a halt seeks (see StartPlay in transport.cpp).
 //
-// Threading: every public call holds `mutex` (the interpreter already serialises, so
-// it is free in practice) and so does the watcher thread, which takes in end of
-// stream, errors and full-screen input as soon as they are reported.
+// Threading: every public call holds `mutex` (the interpreter already serialises the
+// commands to one device) and so does the watcher thread, which takes in end of
+// stream, errors and full-screen input as soon as they are reported. A `play ... wait`
+// waits on `events` holding neither: every change of the play (PlayChanged) ends it.
+// Every call into the pipeline is bounded (pipeline.h); one that stalls gives 276.
 #pragma once
 
 #include <gst/gst.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -36,6 +39,7 @@ struct MpegVideoDevice::Impl {
   // Bounds of every wait on the pipeline: a stream that never prerolls must not hang.
   static constexpr auto kOpenBound = 8000ms;
   static constexpr auto kSettleBound = 3000ms;
+  static constexpr auto kPrerollSlice = 20ms;
 
   struct Segment {
     bool valid = false;  // false after end of stream, steps, or a changed speed
@@ -85,12 +89,21 @@ struct MpegVideoDevice::Impl {
   GstElement* ClockSink() const;
 
   // Transport helpers (transport.cpp).
+  Code CheckPlayRange(std::optional<std::int64_t> from, std::optional<std::int64_t> to);
+  Code EnterFullScreenIfShown();
+  Code PlayRange(std::optional<std::int64_t> from, std::optional<std::int64_t> to);
   Code StartPlay(std::optional<GstClockTime> from, std::optional<GstClockTime> stop,
                  GstClockTime end_at);
   Code Halt(Mode next);
   Code SeekTime(GstClockTime target, GstClockTime reported);
   Code Redraw();
-  Code WaitForPlayEnd();
+  // Marks a change of the play (started, ended, paused, stopped, moved): ends its waits.
+  void PlayChanged();
+  // The code of a pipeline call that failed: 276 when it stalled, 262 otherwise.
+  Code PipelineFailure() const;
+  // Waits, holding nothing, until the play `ticket` changes or the device closes; 0, or
+  // 276 when the pipeline stalled past `deadline`.
+  Code AwaitPlay(std::uint64_t ticket, gst::EventBox::Clock::time_point deadline);
 };
 
 }  // namespace cinelark::mci

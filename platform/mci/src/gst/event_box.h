@@ -19,6 +19,7 @@ struct Reports {
   std::uint64_t errors = 0;  // first error of each failure
   std::uint64_t steps = 0;   // step-done from a sink
   std::uint64_t input = 0;   // Escape or click in the full-screen window
+  std::uint64_t plays = 0;   // the device's play started, ended, paused or stopped
   bool closing = false;      // the device is being destroyed
 };
 

@@ -65,11 +65,22 @@ Code MpegVideoDevice::Impl::Open(const std::string& path, const WindowSpec& wind
 }
 
 Code MpegVideoDevice::Impl::Preroll() {
-  if (!pipeline->SetState(GST_STATE_PAUSED)) return err::kInvalidFile;
-  // An error aborts the wait at once; only a stream that neither prerolls nor fails
-  // takes the whole bound.
-  if (!pipeline->WaitSettled(kOpenBound)) return err::kInvalidFile;
-  if (events.Snapshot().errors != 0) return err::kInvalidFile;
+  if (!pipeline->SetState(GST_STATE_PAUSED)) {
+    return pipeline->Stalled() ? err::kDeviceNotReady : err::kInvalidFile;
+  }
+  // The state is asked in short slices and the reports looked at between them: an error
+  // posted before the change went asynchronous aborts nothing, so waiting for the state
+  // alone would wait out the whole bound. Only a stream that neither prerolls nor fails
+  // (a read that stalls) takes the bound, and gives 276.
+  const auto deadline = gst::EventBox::Clock::now() + kOpenBound;
+  for (;;) {
+    const GstStateChangeReturn state = pipeline->Settle(kPrerollSlice);
+    if (events.Snapshot().errors != 0 || state == GST_STATE_CHANGE_FAILURE) {
+      return err::kInvalidFile;
+    }
+    if (state == GST_STATE_CHANGE_SUCCESS || state == GST_STATE_CHANGE_NO_PREROLL) break;
+    if (gst::EventBox::Clock::now() >= deadline) return err::kDeviceNotReady;
+  }
   return err::kOk;
 }
 
@@ -119,6 +130,7 @@ void MpegVideoDevice::Impl::TakeReports() {
   const gst::Reports before = taken;
   taken = now;
   if (now.errors != before.errors && mode == Mode::kPlaying) {
+    PlayChanged();
     position = CurrentTime();
     pipeline->SetState(GST_STATE_PAUSED);
     mode = Mode::kStopped;
@@ -135,6 +147,7 @@ void MpegVideoDevice::Impl::TakeReports() {
 }
 
 void MpegVideoDevice::Impl::EndOfPlay(GstClockTime at) {
+  PlayChanged();
   pipeline->SetState(GST_STATE_PAUSED);
   mode = Mode::kStopped;
   position = at;

@@ -5,10 +5,13 @@
 // 1000, audio and video on). Destroying the device stops the pipeline and destroys the
 // windows it made, before returning.
 //
-// Threading: the interpreter serialises every call with its own lock, so a device is
-// never entered by two threads at once. The device reads its pipeline's bus from a sync
-// handler (window handle, end of stream, errors) and takes in what was reported at the
-// start of each call; no GLib main loop is needed.
+// Threading: the interpreter serialises the commands to one device; besides, every
+// call holds the device's own lock, except the wait of `play ... wait`, which holds
+// none, so status, stop, pause, close or a new play from other threads run meanwhile
+// and end it. No call waits on a streaming thread without a bound: one that the
+// pipeline does not answer returns 276; a pipeline error gives 262. The device reads its pipeline's
+// bus from a sync handler (window handle, end of stream, errors) and takes in what was reported at
+// the start of each call; no GLib main loop is needed.
 //
 // Units: positions and lengths are in the current time format (milliseconds or frame
 // numbers counted from the first frame). Every call returns err::kOk or an error code of
@@ -16,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,9 +39,15 @@ class MpegVideoDevice {
   MpegVideoDevice(const MpegVideoDevice&) = delete;
   MpegVideoDevice& operator=(const MpegVideoDevice&) = delete;
 
-  // Transport. `wait` returns when the play has ended.
+  // Transport. `wait` returns when the play has ended or anything else ended or paused
+  // it (0), or with 276 when the pipeline stalled; it holds no lock while it waits.
   Code Play(std::optional<std::int64_t> from, std::optional<std::int64_t> to, bool fullscreen,
             bool wait);
+  // The wait of the play in progress, to be called without any lock; empty when the
+  // device is not playing. The device must outlive the call.
+  std::function<Code()> PlayWaiter();
+  // Ends every wait at once: the device is about to be destroyed. Any thread.
+  void Closing();
   Code Pause();
   Code Resume();
   Code Stop();

@@ -3,6 +3,9 @@
 #include <gst/video/video.h>
 #include <gst/video/videooverlay.h>
 
+#include <condition_variable>
+#include <thread>
+
 #include "owned.h"
 
 namespace cinelark::mci::gst {
@@ -48,8 +51,25 @@ std::string FileUri(const std::string& path) {
   return uri ? std::string(uri.get()) : std::string();
 }
 
-Pipeline::Pipeline(Owned<GstElement> playbin, EventBox& events, WindowRequest onWindowRequest)
-    : playbin_(std::move(playbin)), events_(events), onWindowRequest_(std::move(onWindowRequest)) {}
+// The bus handler's side: it may outlive the Pipeline when a stalled streaming thread
+// posts late, so it holds what it reports to behind a lock and loses it at destruction.
+struct Pipeline::BusTarget {
+  std::mutex mutex;
+  EventBox* events;  // null once detached
+  WindowRequest on_window;
+  std::string first_error;
+  GstElement* playbin;  // alive while its streaming threads post
+
+  void Handle(GstMessage* message);
+};
+
+struct Pipeline::Calls {
+  std::mutex mutex;
+  int overdue = 0;  // calls that waited out their bound and have not returned
+};
+
+Pipeline::Pipeline(Owned<GstElement> playbin, std::shared_ptr<BusTarget> target)
+    : playbin_(std::move(playbin)), target_(std::move(target)), calls_(std::make_shared<Calls>()) {}
 
 std::unique_ptr<Pipeline> Pipeline::Create(const std::string& uri, GstElement* video_sink,
                                            GstElement* audio_sink, EventBox& events,
@@ -67,50 +87,98 @@ std::unique_ptr<Pipeline> Pipeline::Create(const std::string& uri, GstElement* v
   g_signal_connect(playbin, "element-setup", G_CALLBACK(CapDecoderThreads), nullptr);
   RunOnSystemClock(playbin);
 
-  std::unique_ptr<Pipeline> pipeline(
-      new Pipeline(std::move(owned), events, std::move(onWindowRequest)));
+  auto target = std::make_shared<BusTarget>();
+  target->events = &events;
+  target->on_window = std::move(onWindowRequest);
+  target->playbin = playbin;
+  std::unique_ptr<Pipeline> pipeline(new Pipeline(std::move(owned), target));
   const Owned<GstBus> bus{gst_element_get_bus(playbin)};
-  gst_bus_set_sync_handler(bus.get(), &Pipeline::OnMessage, pipeline.get(), nullptr);
+  // The handler holds its own reference to the target, released with the handler.
+  gst_bus_set_sync_handler(
+      bus.get(), &Pipeline::OnMessage, new std::shared_ptr<BusTarget>(std::move(target)),
+      [](gpointer data) { delete static_cast<std::shared_ptr<BusTarget>*>(data); });
   return pipeline;
 }
 
 Pipeline::~Pipeline() {
-  gst_element_set_state(playbin_.get(), GST_STATE_NULL);
-  const Owned<GstBus> bus{gst_element_get_bus(playbin_.get())};
-  gst_bus_set_sync_handler(bus.get(), nullptr, nullptr, nullptr);
+  {
+    std::lock_guard lock(target_->mutex);
+    target_->events = nullptr;
+    target_->on_window = nullptr;
+  }
+  // A stalled pipeline never reaches NULL here: its thread keeps playbin until it does.
+  if (!Stalled())
+    Bounded([](GstElement* playbin) {
+      return gst_element_set_state(playbin, GST_STATE_NULL) != GST_STATE_CHANGE_FAILURE;
+    });
 }
 
-GstBusSyncReply Pipeline::OnMessage(GstBus*, GstMessage* message, gpointer self) {
+GstBusSyncReply Pipeline::OnMessage(GstBus*, GstMessage* message, gpointer target) {
   // A sync handler that drops a message owns it. Each message holds its source element,
   // so one left behind keeps the whole pipeline (and its bus sockets) alive after close.
   const Owned<GstMessage> owned{message};
-  static_cast<Pipeline*>(self)->Handle(message);
+  (*static_cast<std::shared_ptr<BusTarget>*>(target))->Handle(message);
   return GST_BUS_DROP;
 }
 
-void Pipeline::Handle(GstMessage* message) {
+bool Pipeline::Bounded(std::function<bool(GstElement*)> call) {
+  struct Result {  // under calls->mutex
+    std::condition_variable done;
+    bool finished = false, value = false, overdue = false;
+  };
+  const std::shared_ptr<Calls> calls = calls_;
+  {
+    // Behind a call that has not returned this one would only queue: refused at once.
+    std::lock_guard lock(calls->mutex);
+    if (calls->overdue > 0) return false;
+  }
+  const auto result = std::make_shared<Result>();
+  Owned<GstElement> playbin{GST_ELEMENT(gst_object_ref(playbin_.get()))};
+  std::thread([calls, result, call = std::move(call), playbin = std::move(playbin)] {
+    const bool value = call(playbin.get());
+    std::lock_guard lock(calls->mutex);
+    result->finished = true;
+    result->value = value;
+    if (result->overdue) --calls->overdue;
+    result->done.notify_all();
+  }).detach();
+  std::unique_lock lock(calls->mutex);
+  if (result->done.wait_for(lock, kCallBound, [&] { return result->finished; })) {
+    return result->value;
+  }
+  result->overdue = true;
+  ++calls->overdue;
+  return false;
+}
+
+bool Pipeline::Stalled() const {
+  std::lock_guard lock(calls_->mutex);
+  return calls_->overdue > 0;
+}
+
+void Pipeline::BusTarget::Handle(GstMessage* message) {
+  std::lock_guard lock(mutex);
+  if (events == nullptr) return;
+  EventBox& box = *events;
   switch (GST_MESSAGE_TYPE(message)) {
     case GST_MESSAGE_ELEMENT:
-      if (gst_is_video_overlay_prepare_window_handle_message(message) && onWindowRequest_) {
-        onWindowRequest_(GST_ELEMENT(GST_MESSAGE_SRC(message)));
+      if (gst_is_video_overlay_prepare_window_handle_message(message) && on_window) {
+        on_window(GST_ELEMENT(GST_MESSAGE_SRC(message)));
       }
       break;
     case GST_MESSAGE_EOS:
-      events_.Post([](Reports& r) { ++r.eos; });
+      box.Post([](Reports& r) { ++r.eos; });
       break;
     case GST_MESSAGE_STEP_DONE:
-      events_.Post([](Reports& r) { ++r.steps; });
+      box.Post([](Reports& r) { ++r.steps; });
       break;
     case GST_MESSAGE_ERROR: {
       GError* parsed = nullptr;
       gst_message_parse_error(message, &parsed, nullptr);
       const Owned<GError> error{parsed};
-      {
-        std::lock_guard lock(error_mutex_);
-        if (first_error_.empty() && error) first_error_ = error->message;
-      }
-      gst_element_abort_state(playbin_.get());
-      events_.Post([](Reports& r) { ++r.errors; });
+      if (first_error.empty() && error) first_error = error->message;
+      gst_element_abort_state(playbin);
+      box.Post([](Reports& r) { ++r.errors; });
       break;
     }
     default:
@@ -119,26 +187,38 @@ void Pipeline::Handle(GstMessage* message) {
 }
 
 bool Pipeline::SetState(GstState state) {
-  return gst_element_set_state(playbin_.get(), state) != GST_STATE_CHANGE_FAILURE;
+  return Bounded([state](GstElement* playbin) {
+    return gst_element_set_state(playbin, state) != GST_STATE_CHANGE_FAILURE;
+  });
 }
 
 bool Pipeline::WaitSettled(std::chrono::milliseconds bound) {
+  return Settle(bound) == GST_STATE_CHANGE_SUCCESS;
+}
+
+GstStateChangeReturn Pipeline::Settle(std::chrono::milliseconds bound) {
   const auto timeout = static_cast<GstClockTime>(bound.count()) * GST_MSECOND;
-  return gst_element_get_state(playbin_.get(), nullptr, nullptr, timeout) ==
-         GST_STATE_CHANGE_SUCCESS;
+  return gst_element_get_state(playbin_.get(), nullptr, nullptr, timeout);
 }
 
 bool Pipeline::Seek(const SeekRequest& request) {
   const auto flags = static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
   const gint64 stop = request.stop ? static_cast<gint64>(*request.stop) : -1;
-  return gst_element_seek(playbin_.get(), request.rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET,
-                          static_cast<gint64>(request.start),
-                          request.stop ? GST_SEEK_TYPE_SET : GST_SEEK_TYPE_NONE, stop);
+  return Bounded([request, flags, stop](GstElement* playbin) {
+    // The stop is always set: left out it would keep the previous segment's, and a play
+    // after a bounded one would end at once (or fail when it starts beyond it).
+    return gst_element_seek(playbin, request.rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET,
+                            static_cast<gint64>(request.start), GST_SEEK_TYPE_SET, stop) != 0;
+  });
 }
 
 bool Pipeline::Step(GstElement* sink, std::uint64_t frames) {
-  return gst_element_send_event(sink,
-                                gst_event_new_step(GST_FORMAT_BUFFERS, frames, 1.0, TRUE, FALSE));
+  Owned<GstElement> target{GST_ELEMENT(gst_object_ref(sink))};
+  return Bounded([frames,
+                  target = std::shared_ptr<GstElement>(target.release(), Release{})](GstElement*) {
+    return gst_element_send_event(
+               target.get(), gst_event_new_step(GST_FORMAT_BUFFERS, frames, 1.0, TRUE, FALSE)) != 0;
+  });
 }
 
 std::optional<GstClockTime> Pipeline::Position(GstElement* sink) const {
@@ -159,8 +239,8 @@ std::optional<GstClockTime> Pipeline::Duration() const {
 }
 
 std::string Pipeline::FirstError() const {
-  std::lock_guard lock(error_mutex_);
-  return first_error_;
+  std::lock_guard lock(target_->mutex);
+  return target_->first_error;
 }
 
 }  // namespace cinelark::mci::gst

@@ -6,10 +6,18 @@
 // nothing piles up on the bus. On an error it aborts a pending asynchronous state change,
 // so a bounded WaitSettled() returns at once rather than at its deadline.
 //
-// Threading: calls come from the device's thread (serialised by the device); the
+// Bounds: the calls that may wait for a streaming thread (state changes, seeks, steps)
+// run on a thread of their own and are waited for at most kCallBound. One that does not
+// return in time leaves the pipeline stalled (Stalled()): every such call fails at once
+// until it has returned. A read that blocks for good (a network file system, a dying
+// disk) so costs the caller a bounded wait and never freezes it.
+//
+// Threading: calls come from the device's threads (serialised by the device); the
 // window callback runs on a streaming thread.
-// Ownership: the Pipeline owns playbin; its destructor sets it to NULL and waits for
-// that, so no streaming thread runs afterwards.
+// Ownership: the Pipeline owns playbin; its destructor detaches the bus handler from the
+// device (no report or window request reaches it afterwards) and sets playbin to NULL,
+// waiting at most kCallBound: a pipeline that will not stop finishes on its own thread,
+// which keeps its own reference.
 #pragma once
 
 #include <gst/gst.h>
@@ -35,6 +43,8 @@ struct SeekRequest {
 
 class Pipeline {
  public:
+  static constexpr std::chrono::milliseconds kCallBound{3000};
+
   // Builds playbin for `uri` with the given sinks (either may be null for playbin's
   // default); playbin adds its own reference to each, the caller keeps its own.
   // Returns nullptr when playbin cannot be made.
@@ -47,11 +57,15 @@ class Pipeline {
 
   GstElement* Element() const { return playbin_.get(); }
 
-  // Requests `state`; false when the change failed at once.
+  // Requests `state`; false when the change failed at once or stalled.
   bool SetState(GstState state);
   // Waits, at most `bound`, for a pending state change (a preroll after a seek or a
   // pause) to complete. False on failure or when the bound passed.
   bool WaitSettled(std::chrono::milliseconds bound);
+  // The same, as GStreamer answers: success, failure or still asynchronous.
+  GstStateChangeReturn Settle(std::chrono::milliseconds bound);
+  // Whether a call has waited out its bound and not returned yet.
+  bool Stalled() const;
   // A flushing, accurate seek; returns whether the pipeline accepted it.
   bool Seek(const SeekRequest& request);
   // Sends a step of `frames` video frames to `sink`; completion is counted as a step.
@@ -65,15 +79,17 @@ class Pipeline {
   std::string FirstError() const;
 
  private:
-  Pipeline(Owned<GstElement> playbin, EventBox& events, WindowRequest onWindowRequest);
-  static GstBusSyncReply OnMessage(GstBus* bus, GstMessage* message, gpointer self);
-  void Handle(GstMessage* message);
+  struct BusTarget;  // what the bus handler reports to, detached at destruction
+  struct Calls;      // the calls still running on their threads
+
+  explicit Pipeline(Owned<GstElement> playbin, std::shared_ptr<BusTarget> target);
+  static GstBusSyncReply OnMessage(GstBus* bus, GstMessage* message, gpointer target);
+  // Runs `call` on playbin on a thread of its own, waiting at most kCallBound.
+  bool Bounded(std::function<bool(GstElement*)> call);
 
   Owned<GstElement> playbin_;
-  EventBox& events_;
-  WindowRequest onWindowRequest_;
-  mutable std::mutex error_mutex_;
-  std::string first_error_;
+  std::shared_ptr<BusTarget> target_;
+  std::shared_ptr<Calls> calls_;
 };
 
 // A file name as a file:// URI; empty when it cannot be converted.

@@ -34,20 +34,26 @@ Code MpegVideoDevice::Impl::StartPlay(std::optional<GstClockTime> from,
   // stream time to line up with the pipeline; libpulse 16 can answer such a read with a
   // time centuries ahead, which stays with the stream, and no later play would end. After
   // a flush the sink reads that time while its stream is still corked.
-  if (!pipeline->Seek({rate, start, stop})) return err::kHardware;
+  if (!pipeline->Seek({rate, start, stop})) return PipelineFailure();
   segment = {true, rate, stop};
   seek_target = start;
   video->ShowForPlay();
-  if (!pipeline->SetState(GST_STATE_PLAYING)) return err::kHardware;
+  if (!pipeline->SetState(GST_STATE_PLAYING)) return PipelineFailure();
   mode = Mode::kPlaying;
   play_end = end_at;
+  PlayChanged();
   return err::kOk;
 }
 
 Code MpegVideoDevice::Impl::Halt(Mode next) {
+  Code code = err::kOk;
   if (mode == Mode::kPlaying) {
-    pipeline->SetState(GST_STATE_PAUSED);
-    pipeline->WaitSettled(kSettleBound);
+    PlayChanged();
+    if (!pipeline->SetState(GST_STATE_PAUSED) && pipeline->Stalled()) code = err::kDeviceNotReady;
+    // A pause that the pipeline never completes: no frame will come, the read stalled.
+    if (code == err::kOk && pipeline->Settle(kSettleBound) == GST_STATE_CHANGE_ASYNC) {
+      code = err::kDeviceNotReady;
+    }
     // The sink prerolls on the next frame when it pauses: that frame is what is shown,
     // so it is the position (frame commands then step from what the user sees).
     std::optional<GstClockTime> at;
@@ -56,18 +62,22 @@ Code MpegVideoDevice::Impl::Halt(Mode next) {
     position = std::min(at.value_or(seek_target), play_end);
   }
   mode = next;
-  return err::kOk;
+  return code;
 }
 
 Code MpegVideoDevice::Impl::SeekTime(GstClockTime target, GstClockTime reported) {
-  if (mode == Mode::kPlaying) pipeline->SetState(GST_STATE_PAUSED);
+  if (mode == Mode::kPlaying) {
+    PlayChanged();
+    pipeline->SetState(GST_STATE_PAUSED);
+  }
   const double rate = speed / 1000.0;
-  if (!pipeline->Seek({rate, target, std::nullopt})) return err::kHardware;
-  pipeline->WaitSettled(kSettleBound);
+  if (!pipeline->Seek({rate, target, std::nullopt})) return PipelineFailure();
+  // A seek that never prerolls met a read that stalls.
+  const bool answered = pipeline->Settle(kSettleBound) != GST_STATE_CHANGE_ASYNC;
   segment = {true, rate, std::nullopt};
   position = reported;
   mode = Mode::kStopped;
-  return err::kOk;
+  return answered ? err::kOk : err::kDeviceNotReady;
 }
 
 Code MpegVideoDevice::Impl::Redraw() {
@@ -78,59 +88,105 @@ Code MpegVideoDevice::Impl::Redraw() {
   const GstClockTime shown =
       std::min(position, frames.FrameStart(std::max<std::int64_t>(total - 1, 0)));
   const double rate = segment.valid ? segment.rate : speed / 1000.0;
-  if (!pipeline->Seek({rate, shown, segment.valid ? segment.stop : std::nullopt}))
-    return err::kHardware;
+  if (!pipeline->Seek({rate, shown, segment.valid ? segment.stop : std::nullopt})) {
+    return PipelineFailure();
+  }
   pipeline->WaitSettled(kSettleBound);
   return err::kOk;
 }
 
-Code MpegVideoDevice::Impl::WaitForPlayEnd() {
-  const gst::Reports base = taken;
-  const GstClockTime start = CurrentTime();
-  const GstClockTime left = play_end > start ? play_end - start : 0;
-  const auto media =
-      std::chrono::nanoseconds(gst_util_uint64_scale(left, 1000, static_cast<guint64>(speed)));
-  const auto deadline = gst::EventBox::Clock::now() + media + kWaitSlack;
-  const bool ended = events.WaitUntil(
-      [&](const gst::Reports& now) {
-        return now.closing || now.eos != base.eos || now.errors != base.errors ||
-               now.input != base.input;
-      },
-      deadline);
+void MpegVideoDevice::Impl::PlayChanged() {
+  events.Post([](gst::Reports& r) { ++r.plays; });
+}
+
+Code MpegVideoDevice::Impl::PipelineFailure() const {
+  return pipeline->Stalled() ? err::kDeviceNotReady : err::kHardware;
+}
+
+Code MpegVideoDevice::Impl::AwaitPlay(std::uint64_t ticket,
+                                      gst::EventBox::Clock::time_point deadline) {
+  const auto over = [ticket](const gst::Reports& now) {
+    return now.closing || now.plays != ticket;
+  };
+  if (events.WaitUntil(over, deadline)) return err::kOk;
+  std::lock_guard lock(mutex);
   TakeReports();
-  if (ended) return err::kOk;
+  if (over(events.Snapshot())) return err::kOk;
   Halt(Mode::kStopped);  // the pipeline stalled: do not report a finished play
-  return err::kHardware;
+  return err::kDeviceNotReady;
 }
 
 // ---- public -----------------------------------------------------------------------
 
+namespace {
+
+// The stop of a play `to` a position short of the end: exclusive, one past the time of
+// `to`, so the frame at `to` is shown as the position says.
+std::optional<GstClockTime> StopOf(GstClockTime to_time) { return to_time + 1; }
+
+}  // namespace
+
+Code MpegVideoDevice::Impl::CheckPlayRange(std::optional<std::int64_t> from,
+                                           std::optional<std::int64_t> to) {
+  const std::int64_t length = LengthUnits();
+  for (const auto& value : {from, to}) {
+    if (value && (*value < 0 || (duration && *value > length))) return err::kOutOfRange;
+  }
+  if (from && to && *from > *to) return err::kOutOfRange;
+  return err::kOk;
+}
+
+Code MpegVideoDevice::Impl::EnterFullScreenIfShown() {
+  if (!facts || !video->Displayed()) return err::kOk;
+  return video->EnterFullScreen();
+}
+
+Code MpegVideoDevice::Impl::PlayRange(std::optional<std::int64_t> from,
+                                      std::optional<std::int64_t> to) {
+  std::optional<GstClockTime> stop;
+  GstClockTime end_at = end();
+  if (to && (!duration || *to < LengthUnits())) {
+    end_at = FromUnits(*to);
+    stop = StopOf(end_at);
+  }
+  const std::optional<GstClockTime> start =
+      from ? std::optional<GstClockTime>(FromUnits(*from)) : std::nullopt;
+  return StartPlay(start, stop, end_at);
+}
+
 Code MpegVideoDevice::Play(std::optional<std::int64_t> from, std::optional<std::int64_t> to,
                            bool fullscreen, bool wait) {
+  {
+    Impl& d = *impl_;
+    std::lock_guard lock(d.mutex);
+    d.TakeReports();
+    if (const Code code = d.CheckPlayRange(from, to); code != err::kOk) return code;
+    if (fullscreen) {
+      if (const Code code = d.EnterFullScreenIfShown(); code != err::kOk) return code;
+    }
+    if (const Code code = d.PlayRange(from, to); code != err::kOk) return code;
+  }
+  if (!wait) return err::kOk;
+  const std::function<Code()> waiter = PlayWaiter();
+  return waiter ? waiter() : err::kOk;
+}
+
+std::function<Code()> MpegVideoDevice::PlayWaiter() {
   Impl& d = *impl_;
   std::lock_guard lock(d.mutex);
   d.TakeReports();
-  const std::int64_t length = d.LengthUnits();
-  const bool bounded = d.duration.has_value();
-  for (const auto& value : {from, to}) {
-    if (value && (*value < 0 || (bounded && *value > length))) return err::kOutOfRange;
-  }
-  if (from && to && *from > *to) return err::kOutOfRange;
-  std::optional<GstClockTime> stop;
-  GstClockTime end_at = d.end();
-  if (to && (!bounded || *to < length)) {
-    end_at = d.FromUnits(*to);
-    // Stop positions are exclusive; the frame at `to` is shown, as the position says.
-    stop = end_at + 1;
-  }
-  if (fullscreen && d.facts && d.video->Displayed()) {
-    if (const Code code = d.video->EnterFullScreen(); code != err::kOk) return code;
-  }
-  const std::optional<GstClockTime> start =
-      from ? std::optional<GstClockTime>(d.FromUnits(*from)) : std::nullopt;
-  if (const Code code = d.StartPlay(start, stop, end_at); code != err::kOk) return code;
-  if (wait && d.mode == Mode::kPlaying) return d.WaitForPlayEnd();
-  return err::kOk;
+  if (d.mode != Mode::kPlaying) return {};
+  const std::uint64_t ticket = d.events.Snapshot().plays;
+  const GstClockTime start = d.CurrentTime();
+  const GstClockTime left = d.play_end > start ? d.play_end - start : 0;
+  const auto media =
+      std::chrono::nanoseconds(gst_util_uint64_scale(left, 1000, static_cast<guint64>(d.speed)));
+  const auto deadline = gst::EventBox::Clock::now() + media + kWaitSlack;
+  return [&d, ticket, deadline] { return d.AwaitPlay(ticket, deadline); };
+}
+
+void MpegVideoDevice::Closing() {
+  impl_->events.Post([](gst::Reports& r) { r.closing = true; });
 }
 
 Code MpegVideoDevice::Pause() {
@@ -143,12 +199,12 @@ Code MpegVideoDevice::Stop() {
   std::lock_guard lock(impl_->mutex);
   impl_->TakeReports();
   const bool was_full_screen = impl_->video->FullScreen();
-  impl_->Halt(Mode::kStopped);
+  const Code code = impl_->Halt(Mode::kStopped);
   if (was_full_screen) {
     impl_->video->LeaveFullScreen();
     impl_->Redraw();
   }
-  return err::kOk;
+  return code;
 }
 
 Code MpegVideoDevice::Resume() {
@@ -232,7 +288,7 @@ Code MpegVideoDevice::SetSpeed(std::int32_t value) {
   if (d.mode != Mode::kPlaying) return err::kOk;  // the next play seeks with the rate
   const GstClockTime now = d.CurrentTime();
   const double rate = value / 1000.0;
-  if (!d.pipeline->Seek({rate, now, d.segment.stop})) return err::kHardware;
+  if (!d.pipeline->Seek({rate, now, d.segment.stop})) return d.PipelineFailure();
   d.segment.rate = rate;
   d.seek_target = now;
   return err::kOk;
