@@ -44,21 +44,23 @@ NullSink::~NullSink() {
   if (module_ >= 0) Run("pactl unload-module " + std::to_string(module_) + " 2>/dev/null");
 }
 
-std::string NullSink::Record(LevelMeter& meter) {
+std::string RecordMonitor(const std::string& sink, LevelMeter& meter, GstElement** recorder) {
   GError* error = nullptr;
-  recorder_ = gst_parse_launch(("pulsesrc device=" + name_ +
+  *recorder = gst_parse_launch(("pulsesrc device=" + sink +
                                 ".monitor buffer-time=20000 latency-time=10000 ! audioconvert ! "
                                 "capsfilter caps=audio/x-raw,format=F32LE,channels=2,rate=48000 ! "
                                 "fakesink name=out signal-handoffs=true sync=false")
                                    .c_str(),
                                &error);
-  if (!recorder_) {
+  if (!*recorder) {
     std::string text = error ? error->message : "cannot make the recorder";
     g_clear_error(&error);
     return text;
   }
-  meter.Attach(recorder_);
-  return StartPlaying(recorder_, std::chrono::seconds(5));
+  meter.Attach(*recorder);
+  return StartPlaying(*recorder, std::chrono::seconds(5));
 }
+
+std::string NullSink::Record(LevelMeter& meter) { return RecordMonitor(name_, meter, &recorder_); }
 
 }  // namespace cinelark::mci::audio::testing

@@ -11,6 +11,10 @@
 
 namespace cinelark::mci::audio::testing {
 
+// Starts `*recorder`, a pipeline recording the monitor of PulseAudio sink `sink` into
+// `meter`; "" or what went wrong. The caller sets it to NULL and unrefs it.
+std::string RecordMonitor(const std::string& sink, LevelMeter& meter, GstElement** recorder);
+
 class NullSink {
  public:
   NullSink();  // Ok() is false when there is no sound server

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <mutex>
+#include <string>
 
 namespace cinelark::mci::audio {
 namespace {
@@ -66,6 +69,194 @@ GstElement* MakeSink(GstElement* sink, std::string& error) {
   return made;
 }
 
+// ---- losing and regaining the sound server -------------------------------------
+//
+// When the sound server goes away, the output sink posts an error and fails every
+// buffer, and playbin would stop. The bin keeps that from the pipeline: the output's
+// errors never leave the bin, a flush lets go of the buffer the failed sink holds, and
+// on the streaming thread, as soon as that buffer is out (or before the next one goes
+// in), the bin swaps the sink for a fakesink that keeps to the clock, as autoaudiosink
+// does when there is no server at all, so playback goes on in real time.
+// While it discards, the bin tries every kRetryInterval to make a sink of the lost
+// kind that reaches the server; once one does, it takes the fakesink's place and the
+// audio is heard again. Swaps happen only on the streaming thread between two buffers,
+// with the ghost pad's stream lock held, so no buffer is ever inside the output then.
+
+constexpr gint64 kRetryInterval = G_USEC_PER_SEC / 2;
+constexpr const char* kOutputName = "sink";
+
+struct Output {
+  GstElement* bin = nullptr;   // borrowed: the bin owns this record
+  GstElement* feed = nullptr;  // the chain's last element, owned by the bin
+  std::atomic<bool> failed{false};
+  std::mutex mutex;          // guards lost_factory
+  std::string lost_factory;  // the kind of sink that lost its server; "" for none
+  bool discarding = false;   // the output is the stand-in fakesink
+  gint64 next_try = 0;       // monotonic time of the next try to reach the server
+};
+
+constexpr const char* kOutputKey = "cinelark-output";
+
+Output* OutputOf(GstElement* bin) {
+  return static_cast<Output*>(g_object_get_data(G_OBJECT(bin), kOutputKey));
+}
+
+// The child of `bin` that `object` is or lies inside, or null.
+GstObject* ChildOf(GstElement* bin, GstObject* object) {
+  while (object) {
+    GstObject* parent = GST_OBJECT_PARENT(object);
+    if (parent == GST_OBJECT(bin)) return object;
+    object = parent;
+  }
+  return nullptr;
+}
+
+// Lets a buffer that waits inside the failed sink return. Only a flush: a state change
+// here would race the streaming thread, which may be posting an error from inside the
+// sink right now; the sink is taken down on that thread once the buffer is out.
+void FlushFailedOutput(GstElement* sink, gpointer) {
+  if (GstPad* pad = gst_element_get_static_pad(sink, "sink")) {
+    gst_pad_send_event(pad, gst_event_new_flush_start());
+    gst_object_unref(pad);
+  }
+}
+
+// Errors of the output sink stay in the bin and mark it failed; everything else goes
+// the bin's usual way.
+GstBusSyncReply OnChildMessage(GstBus*, GstMessage* message, gpointer data) {
+  auto* output = static_cast<Output*>(data);
+  if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
+    GstObject* child = ChildOf(output->bin, GST_MESSAGE_SRC(message));
+    if (child && g_strcmp0(GST_OBJECT_NAME(child), kOutputName) == 0) {
+      if (GstElementFactory* f = gst_element_get_factory(GST_ELEMENT(GST_MESSAGE_SRC(message)))) {
+        std::lock_guard lock(output->mutex);
+        if (output->lost_factory.empty()) output->lost_factory = GST_OBJECT_NAME(f);
+      }
+      // The failed sink may hold the streaming thread (it waits as if paused).
+      if (!output->failed.exchange(true)) {
+        gst_element_call_async(GST_ELEMENT(child), FlushFailedOutput, nullptr, nullptr);
+      }
+      gst_message_unref(message);
+      return GST_BUS_DROP;
+    }
+  }
+  GstBinClass* klass = GST_BIN_GET_CLASS(output->bin);
+  if (klass->handle_message) {
+    klass->handle_message(GST_BIN(output->bin), message);
+  } else {
+    gst_message_unref(message);
+  }
+  return GST_BUS_DROP;
+}
+
+// Puts `sink` in place of the bin's output and brings it to the bin's state. The new
+// sink starts without waiting for a preroll buffer (the pipeline is already past its
+// preroll), and waits for one again from then on.
+bool ReplaceOutput(Output& output, GstElement* sink) {
+  GstBin* bin = GST_BIN(output.bin);
+  if (GstElement* old = gst_bin_get_by_name(bin, kOutputName)) {
+    gst_element_unlink(output.feed, old);
+    gst_element_set_locked_state(old, TRUE);
+    gst_element_set_state(old, GST_STATE_NULL);
+    gst_bin_remove(bin, old);
+    gst_object_unref(old);
+  }
+  gst_object_set_name(GST_OBJECT(sink), kOutputName);
+  const bool waits = g_object_class_find_property(G_OBJECT_GET_CLASS(sink), "async") != nullptr;
+  if (waits) g_object_set(sink, "async", FALSE, nullptr);
+  gst_bin_add(bin, sink);  // takes the floating reference; copies the clock and base time
+  const bool linked = gst_element_link(output.feed, sink);
+  const bool started = linked && gst_element_sync_state_with_parent(sink);
+  if (waits) g_object_set(sink, "async", TRUE, nullptr);
+  return started;
+}
+
+GstElement* MakeDiscardingSink() {
+  GstElement* sink = gst_element_factory_make("fakesink", nullptr);
+  if (sink) g_object_set(sink, "sync", TRUE, nullptr);
+  return sink;
+}
+
+// A sink of the lost kind that reaches the server now, or null.
+GstElement* TryServer(const std::string& factory) {
+  GstElement* sink = gst_element_factory_make(factory.c_str(), nullptr);
+  if (!sink) return nullptr;
+  gst_object_ref_sink(sink);
+  if (gst_element_set_state(sink, GST_STATE_READY) != GST_STATE_CHANGE_SUCCESS) {
+    gst_element_set_state(sink, GST_STATE_NULL);
+    gst_object_unref(sink);
+    return nullptr;
+  }
+  return sink;  // a full reference; gst_bin_add adds the bin's
+}
+
+// Called on the streaming thread before each buffer goes in.
+void TryToRegainServer(Output& output) {
+  if (!output.discarding || g_get_monotonic_time() < output.next_try) return;
+  output.next_try = g_get_monotonic_time() + kRetryInterval;
+  std::string factory;
+  {
+    std::lock_guard lock(output.mutex);
+    factory = output.lost_factory;
+  }
+  if (factory.empty() || factory == "fakesink") return;
+  GstElement* sink = TryServer(factory);
+  if (!sink) return;
+  output.failed = false;
+  if (ReplaceOutput(output, sink)) {
+    output.discarding = false;
+    std::lock_guard lock(output.mutex);
+    output.lost_factory.clear();
+  }
+  gst_object_unref(sink);
+}
+
+void DiscardFromNowOn(Output& output) {
+  output.failed = false;
+  if (GstElement* sink = MakeDiscardingSink(); sink && ReplaceOutput(output, sink)) {
+    output.discarding = true;
+    output.next_try = g_get_monotonic_time() + kRetryInterval;
+  }
+}
+
+GstFlowReturn ChainOne(GstPad* pad, GstObject* parent, GstBuffer* buffer) {
+  Output* output = parent ? OutputOf(GST_ELEMENT(parent)) : nullptr;
+  if (!output) return gst_proxy_pad_chain_default(pad, parent, buffer);
+  if (output->failed) DiscardFromNowOn(*output);  // it failed between two buffers
+  TryToRegainServer(*output);
+  const GstFlowReturn result = gst_proxy_pad_chain_default(pad, parent, buffer);
+  // The failed output may have taken the buffer or refused it: either way it is lost,
+  // and the next one goes to the stand-in.
+  if (output->failed) {
+    DiscardFromNowOn(*output);
+    return GST_FLOW_OK;
+  }
+  return result;
+}
+
+GstFlowReturn ChainList(GstPad* pad, GstObject* parent, GstBufferList* list) {
+  GstFlowReturn result = GST_FLOW_OK;
+  const guint n = gst_buffer_list_length(list);
+  for (guint i = 0; i < n && result == GST_FLOW_OK; ++i) {
+    result = ChainOne(pad, parent, gst_buffer_ref(gst_buffer_list_get(list, i)));
+  }
+  gst_buffer_list_unref(list);
+  return result;
+}
+
+// Makes the bin survive the loss of its output's server (see above).
+void WatchOutput(GstElement* bin, GstElement* feed, GstPad* ghost) {
+  auto* output = new Output;
+  output->bin = bin;
+  output->feed = feed;
+  g_object_set_data_full(G_OBJECT(bin), kOutputKey, output,
+                         [](gpointer data) { delete static_cast<Output*>(data); });
+  gst_bus_set_sync_handler(GST_BIN(bin)->child_bus, nullptr, nullptr, nullptr);
+  gst_bus_set_sync_handler(GST_BIN(bin)->child_bus, OnChildMessage, output, nullptr);
+  gst_pad_set_chain_function(ghost, ChainOne);
+  gst_pad_set_chain_list_function(ghost, ChainList);
+}
+
 }  // namespace
 
 std::unique_ptr<AudioSink> AudioSink::Create(std::string& error, GstElement* sink) {
@@ -91,6 +282,7 @@ std::unique_ptr<AudioSink> AudioSink::Create(std::string& error, GstElement* sin
     gst_object_unref(bin);
     return nullptr;
   }
+  gst_object_set_name(GST_OBJECT(elements.back()), kOutputName);
   for (GstElement* e : elements) gst_bin_add(GST_BIN(bin), e);  // takes the floating refs
 
   GstCaps* caps = gst_caps_from_string(
@@ -116,6 +308,7 @@ std::unique_ptr<AudioSink> AudioSink::Create(std::string& error, GstElement* sin
   GstPad* ghost = gst_ghost_pad_new("sink", target);
   gst_object_unref(target);
   gst_element_add_pad(bin, ghost);
+  WatchOutput(bin, elements[kChain.size() - 1], ghost);
 
   return std::unique_ptr<AudioSink>(new AudioSink(bin, matrix));
 }

@@ -15,6 +15,13 @@
 // Sink: autoaudiosink by default. Without a sound server it falls back to a sink that
 // discards the audio and still synchronises to the clock, so playback runs in real time.
 //
+// Losing the server: when the output sink fails (the sound server went away), its
+// errors stay inside the bin and the bin puts such a discarding sink in its place on
+// the streaming thread, so playback goes on in real time and nothing is reported to the
+// pipeline. Every 0.5 s it then tries a sink of the lost kind, and when one reaches the
+// server again it takes the discarding sink's place and the audio is heard again. The
+// gains apply throughout.
+//
 // Clock: the bin is meant for a pipeline that runs on the system clock. Every audio
 // sink in it (also one autoaudiosink makes later) has slave-method "none": it maps the
 // pipeline's time to the sound server's once at each playback start and then plays at

@@ -1,0 +1,166 @@
+// The sound server lost during a play and back again: the device plays on in real time
+// into a sink that discards the audio, and is heard again once the server returns. The
+// test runs a PulseAudio server of its own (so no other test hears its death), kills it
+// in the middle of a play and starts it again on the same socket.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+#include "level_meter.h"
+#include "null_sink.h"
+#include "service_client.h"
+
+namespace cinelark::mci {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using audio::testing::LevelMeter;
+using cinelark::testing::Ask;
+using cinelark::testing::AskNumber;
+
+// Polls `condition` every 20 ms until it holds or `bound` has passed.
+bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds bound) {
+  const auto end = std::chrono::steady_clock::now() + bound;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+  return true;
+}
+
+// Runs `argv` with `dir` as its runtime and home folder; its output goes to `log`.
+pid_t Spawn(const std::vector<std::string>& argv, const fs::path& dir, const fs::path& log) {
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+  setenv("HOME", dir.c_str(), 1);
+  const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    dup2(fd, 1);
+    dup2(fd, 2);
+  }
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  execvp(args[0], args.data());
+  _exit(127);
+}
+
+class ServerLoss : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "cinelark-pulse-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    socket_ = dir_ / "pulse" / "native";
+    if (!StartServer()) GTEST_SKIP() << "PulseAudio does not start here";
+    // The device, made after this, reaches our server and only ours.
+    setenv("PULSE_SERVER", ("unix:" + socket_.string()).c_str(), 1);
+    unsetenv("PULSE_SINK");
+    gst_init(nullptr, nullptr);
+    file_ = dir_ / "tone.wav";
+    const int made = std::system(("ffmpeg -v error -y -f lavfi -i sine=frequency=440:duration=12 "
+                                  "-ac 2 -ar 48000 '" +
+                                  file_.string() + "'")
+                                     .c_str());
+    ASSERT_EQ(made, 0) << "ffmpeg could not make the test tone";
+  }
+  void TearDown() override {
+    Send("close all");
+    StopRecording();
+    StopServer(SIGTERM);
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  static void Send(const std::string& command) { cinelark::testing::Send(command); }
+
+  bool StartServer() {
+    fs::remove(socket_);
+    server_ =
+        Spawn({"pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "-n", "--disable-shm=yes",
+               "--load=module-null-sink sink_name=lossnull rate=48000 channels=2",
+               "--load=module-native-protocol-unix"},
+              dir_, dir_ / "pulse.log");
+    struct stat st {};
+    return server_ > 0 && WaitFor([&] { return ::stat(socket_.c_str(), &st) == 0; }, 5s);
+  }
+  void StopServer(int signal) {
+    if (server_ <= 0) return;
+    kill(server_, signal);
+    waitpid(server_, nullptr, 0);
+    server_ = -1;
+  }
+
+  // Starts listening to the server's null sink; the recorder also keeps the sink from
+  // idling, which would stall a new stream's clock.
+  void StartRecording() {
+    meter_.Reset();
+    ASSERT_EQ(audio::testing::RecordMonitor("lossnull", meter_, &recorder_), "");
+  }
+  void StopRecording() {
+    if (!recorder_) return;
+    gst_element_set_state(recorder_, GST_STATE_NULL);
+    gst_object_unref(recorder_);
+    recorder_ = nullptr;
+  }
+  // True once 0.1 s with the tone in it has been heard since the last reset.
+  bool Heard() {
+    return WaitFor(
+        [&] {
+          if (meter_.Frames() < 4800) return false;
+          if (meter_.Rms(0) > 0.05) return true;
+          meter_.Reset();  // silence so far: listen afresh
+          return false;
+        },
+        6s);
+  }
+  // Whether the position goes on from where it is, by about the time that passes.
+  static bool PositionAdvances() {
+    const std::int64_t from = AskNumber("status s position");
+    const auto start = std::chrono::steady_clock::now();
+    if (!WaitFor([&] { return AskNumber("status s position") >= from + 600; }, 5s)) return false;
+    const auto passed = std::chrono::steady_clock::now() - start;
+    return passed >= 500ms;  // in real time, not faster
+  }
+
+  fs::path dir_, socket_, file_;
+  pid_t server_ = -1;
+  LevelMeter meter_;
+  GstElement* recorder_ = nullptr;
+};
+
+TEST_F(ServerLoss, PlayGoesOnInRealTimeAndIsHeardAgainWhenTheServerReturns) {
+  StartRecording();
+  ASSERT_TRUE(meter_.WaitForFrames(4800, 5s)) << "the recorder hears nothing";
+  ASSERT_EQ(Ask("open \"" + file_.string() + "\" type mpegvideo alias s"), "");
+  ASSERT_EQ(Ask("play s"), "");
+  ASSERT_TRUE(Heard()) << "the tone is not heard before the server goes";
+
+  StopRecording();
+  StopServer(SIGKILL);
+  EXPECT_TRUE(PositionAdvances()) << "the play stopped with the server";
+  EXPECT_EQ(Ask("status s mode"), "playing");
+  // A new play of the same device happens too, and a pause and resume keep it going.
+  EXPECT_EQ(Ask("pause s"), "");
+  EXPECT_EQ(Ask("resume s"), "");
+  EXPECT_TRUE(PositionAdvances()) << "the play did not resume without the server";
+
+  ASSERT_TRUE(StartServer());
+  StartRecording();
+  EXPECT_TRUE(Heard()) << "the tone is not heard after the server returned";
+  EXPECT_EQ(Ask("status s mode"), "playing");
+  EXPECT_TRUE(PositionAdvances());
+}
+
+}  // namespace
+}  // namespace cinelark::mci
