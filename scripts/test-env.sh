@@ -27,7 +27,8 @@ cinelark_env_stop() {
   done
   rm -rf "$cinelark_env_dir"
 }
-trap cinelark_env_stop EXIT
+# Quietly: bash may report a child it has already reaped as "No record of process".
+trap 'cinelark_env_stop 2>/dev/null' EXIT
 
 cinelark_env_wait_for() {  # cinelark_env_wait_for FILE TEST...: poll up to 10 s
   local file=$1 i
