@@ -4,8 +4,9 @@
 #   2. installs the build into a fresh prefix and moves the build folder away, so
 #      nothing can reach into it;
 #   3. builds each example under examples/ against that prefix alone (find_package and
-#      pkg-config) and runs each on a generated clip; the Qt host is checked by the
-#      pixels inside its window, before and after a resize.
+#      pkg-config) and runs each on a generated clip; the Qt host, and the README's C++
+#      snippet built as a program, are checked by the pixels inside their window, before
+#      and after a resize.
 # Needs an X server: run it under scripts/test-env.sh, as scripts/test.sh does.
 #   scripts/check-sdk.sh [BUILD-DIR]   default: build
 set -euo pipefail
@@ -110,6 +111,12 @@ cmake_example() {  # cmake_example NAME: configures and builds examples/NAME
 }
 cmake_example c-play
 cmake_example qt-host
+# The README's C++ snippet, pasted into the Qt host's project in place of its program.
+mkdir -p "$work/snippet/src"
+cp examples/qt-host/CMakeLists.txt "$work/snippet/src/"
+awk '/^```cpp/ { inside = 1; next } /^```/ { if (inside) exit } inside' README.md >"$work/snippet/src/main.cpp"
+cmake -S "$work/snippet/src" -B "$work/snippet" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+cmake --build "$work/snippet" >/dev/null || fail "the README's C++ snippet does not build"
 mkdir -p "$work/c-play-pc"
 make -s -C "$work/c-play-pc" -f "$root/examples/c-play/Makefile" VPATH="$root/examples/c-play"
 
@@ -156,17 +163,24 @@ wait_for() {  # wait_for SECONDS COMMAND...: polls COMMAND until it succeeds
 find_host_window() { host_window=$(xdotool search --name '^Cinelark Qt host$' 2>/dev/null | head -n 1) && [ -n "$host_window" ]; }
 has_size() { [ "$(xdotool getwindowgeometry "$host_window" | awk '/Geometry/ {print $2}')" = "$1" ]; }
 
-"$work/qt-host/qt-host" "$work/long.mp4" >"$work/qt-host.log" 2>&1 &
-host_pid=$!
-wait_for 30 find_host_window || fail "the Qt host showed no window: $(cat "$work/qt-host.log")"
-wait_for 30 window_is_green "$host_window" || fail "the Qt host's window is not filled by the video"
-step "Qt host: the video fills its 480x360 window"
-xdotool windowsize "$host_window" 800 600
-wait_for 10 has_size 800x600 || fail "the Qt host's window did not take the new size"
-wait_for 30 window_is_green "$host_window" || fail "after a resize the video does not fill the Qt host's window"
-step "Qt host: after a resize to 800x600 the video fills the window again"
-kill "$host_pid"
-wait "$host_pid" 2>/dev/null || true
-host_pid=
+# check_qt_host NAME PROGRAM: the video fills the window before and after a resize.
+check_qt_host() {
+  local name=$1 program=$2
+  "$program" "$work/long.mp4" >"$work/qt-host.log" 2>&1 &
+  host_pid=$!
+  wait_for 30 find_host_window || fail "$name showed no window: $(cat "$work/qt-host.log")"
+  wait_for 30 window_is_green "$host_window" || fail "$name: the video does not fill the window"
+  step "$name: the video fills its 480x360 window"
+  xdotool windowsize "$host_window" 800 600
+  wait_for 10 has_size 800x600 || fail "$name: the window did not take the new size"
+  wait_for 30 window_is_green "$host_window" ||
+    fail "$name: after a resize the video does not fill the window"
+  step "$name: after a resize to 800x600 the video fills the window again"
+  kill "$host_pid"
+  wait "$host_pid" 2>/dev/null || true
+  host_pid=
+}
+check_qt_host "Qt host" "$work/qt-host/qt-host"
+check_qt_host "README snippet" "$work/snippet/qt-host"
 
 step "every check passed in $((SECONDS - started)) s"
