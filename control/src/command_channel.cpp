@@ -1,5 +1,6 @@
 #include "cinelark/command_channel.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -29,6 +30,37 @@ std::u16string TextFrom(std::string_view area, std::size_t length) {
   std::u16string text = FromAnsi(area);
   text.resize(length, u' ');
   return text;
+}
+
+// ASCII reads the same in every character set the service may use, so an ASCII text
+// (nearly every command and reply) is copied unit by unit into a buffer kept from call
+// to call, with no conversion and no allocation; anything else goes through ToAnsi.
+template <typename Char>
+bool IsAscii(std::basic_string_view<Char> text) {
+  return std::all_of(text.begin(), text.end(), [](Char c) { return (c & ~Char{0x7F}) == 0; });
+}
+
+void EncodeInto(std::u16string_view text, std::string& out) {
+  if (!IsAscii(text)) {
+    out = ToAnsi(text);
+    return;
+  }
+  out.resize(text.size());
+  std::transform(text.begin(), text.end(), out.begin(),
+                 [](char16_t c) { return static_cast<char>(c); });
+}
+
+// The area (kReplyLength bytes) back into `text`; true when it was ASCII, so that `text`
+// converts back to exactly `area`.
+bool DecodeInto(std::string_view area, std::u16string& text) {
+  if (!IsAscii(area)) {
+    text = TextFrom(area, kReplyLength);
+    return false;
+  }
+  text.resize(area.size());
+  std::transform(area.begin(), area.end(), text.begin(),
+                 [](char c) { return static_cast<char16_t>(c); });
+  return true;
 }
 
 bool IsSkipped(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n'; }
@@ -114,22 +146,22 @@ std::int32_t LeadingNumber(std::u16string_view text) {
 }
 
 CommandChannel::CommandChannel(ServiceBinding& service)
-    : service_(&service), reply_(kReplyLength, u'\0') {}
+    : service_(&service), reply_(kReplyLength, u'\0'), area_(kReplyLength, '\0') {}
 
 std::int32_t CommandChannel::SendCommand(std::u16string_view command) {
   auto send = service_->SendStringEntry();
   if (command.find(u'\0') != std::u16string_view::npos) return kCommandHoldsNul;
-  const std::string bytes = ToAnsi(command);
-  return send(bytes.c_str(), nullptr, 0, 0);
+  EncodeInto(command, bytes_);
+  return send(bytes_.c_str(), nullptr, 0, 0);
 }
 
 std::int32_t CommandChannel::QueryReply(std::u16string_view command) {
   auto send = service_->SendStringEntry();
   if (command.find(u'\0') != std::u16string_view::npos) return kCommandHoldsNul;
-  std::string area = AreaFrom(reply_, kReplyLength);
-  const std::string bytes = ToAnsi(command);
-  const std::int32_t code = send(bytes.c_str(), area.data(), kReplyLength, 0);
-  reply_ = TextFrom(area, kReplyLength);
+  if (!area_holds_reply_) area_ = AreaFrom(reply_, kReplyLength);
+  EncodeInto(command, bytes_);
+  const std::int32_t code = send(bytes_.c_str(), area_.data(), kReplyLength, 0);
+  area_holds_reply_ = DecodeInto(area_, reply_);
   return code;
 }
 

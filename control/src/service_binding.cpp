@@ -44,6 +44,7 @@ ServiceBinding& ServiceBinding::Default() {
 }
 
 void* ServiceBinding::Resolve(Entry& entry, const char* symbol) {
+  if (void* bound = entry.bound.load(std::memory_order_acquire)) return bound;
   std::lock_guard lock(mutex_);
   if (library_state_ == State::kUnbound) {
     library_ = OpenService(soname_, &load_error_);
@@ -57,6 +58,7 @@ void* ServiceBinding::Resolve(Entry& entry, const char* symbol) {
   if (entry.state == State::kUnbound) {
     entry.address = dlsym(library_, symbol);
     entry.state = entry.address ? State::kBound : State::kMissing;
+    if (entry.address) entry.bound.store(entry.address, std::memory_order_release);
   }
   if (entry.state == State::kMissing) {
     throw RuntimeError(RuntimeErrorNumber::kEntryPointNotFound,

@@ -6,9 +6,11 @@
 // a missing entry point with 453; a failed lookup is remembered, so every later call
 // fails the same way without searching again.
 //
-// Thread safety: binding is guarded; the bound calls themselves are the service's.
+// Thread safety: binding is guarded; once bound, an entry is read without a lock. The
+// bound calls themselves are the service's.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -38,6 +40,8 @@ class ServiceBinding {
   struct Entry {
     State state = State::kUnbound;
     void* address = nullptr;
+    // The bound address once found, read without the lock on every later call.
+    std::atomic<void*> bound{nullptr};
   };
 
   void* Resolve(Entry& entry, const char* symbol);

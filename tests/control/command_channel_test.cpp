@@ -93,6 +93,38 @@ TEST_F(ChannelTest, NonAsciiTextGoesOutAsUtf8AndComesBack) {
   EXPECT_EQ(channel_.Reply().size(), kReplyLength);
 }
 
+// What the service leaves unwritten is the old reply's bytes as the area held them, also
+// after a reply that is not ASCII and after a stray byte the decoder replaced.
+TEST_F(ChannelTest, AreaKeepsItsTailAcrossAsciiAndOtherReplies) {
+  Scripted::Reply("info movie product", "Caf\xC3\xA9 \xE2\x82\xAC");  // 9 bytes
+  Scripted::Reply("status movie volume", "1000");
+  Scripted::Reply("status movie mode", "stopped");
+  Scripted::On("status movie speed", 263, "", kScriptedNothing);
+  // The area begins with `start`; where multi-byte characters came back as fewer
+  // characters the whole area is blank-padded to its length (`blanks` at the end).
+  const auto area = [](std::u16string_view start, std::size_t blanks = 0) {
+    std::u16string expected(kReplyLength - blanks, u'\0');
+    expected.replace(0, start.size(), start);
+    return expected + std::u16string(blanks, u' ');
+  };
+  channel_.QueryReply(u"info movie product");
+  channel_.QueryReply(u"status movie volume");
+  EXPECT_EQ(channel_.Reply(), area(std::u16string_view(u"1000\0 \u20ac", 7), 2));
+  // "stopped" and its NUL leave the euro sign's last byte alone: U+FFFD.
+  channel_.QueryReply(u"status movie mode");
+  EXPECT_EQ(channel_.Reply(), area(std::u16string_view(u"stopped\0\ufffd", 9)));
+  // The area handed over again is the reply in bytes, U+FFFD as three: its cut end comes
+  // back blank-padded.
+  EXPECT_EQ(channel_.QueryReply(u"status movie speed"), 263);
+  EXPECT_EQ(channel_.Reply(), area(std::u16string_view(u"stopped\0\ufffd", 9), 2));
+  // ASCII again from the start: the next short reply keeps an ASCII tail.
+  Scripted::Reply("info movie file", "abcdefghijklmnopqrst");
+  Scripted::Reply("status movie length", "1000");
+  channel_.QueryReply(u"info movie file");
+  channel_.QueryReply(u"status movie length");
+  EXPECT_EQ(channel_.Reply(), area(std::u16string_view(u"1000\0fghijklmnopqrst", 20)));
+}
+
 TEST_F(ChannelTest, CommandHoldingNulIsNotSent) {
   const std::u16string command(u"open \"a.mp4\0\" alias other\" type mpegvideo alias movie", 52);
   EXPECT_EQ(channel_.SendCommand(command), 304);

@@ -75,6 +75,13 @@ class CommandChannel {
  private:
   ServiceBinding* service_;
   std::u16string reply_;
+  // Kept from call to call so that a call allocates nothing: the command's bytes, and
+  // the byte area the service wrote last. While `area_holds_reply_`, `area_` is exactly
+  // `reply_` in bytes (an ASCII area converts both ways unchanged), so the next query
+  // hands it over as it is.
+  std::string bytes_;
+  std::string area_;
+  bool area_holds_reply_ = true;
 };
 
 }  // namespace cinelark
