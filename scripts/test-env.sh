@@ -1,3 +1,4 @@
+#!/usr/bin/env bash
 # Starts a private X server (Xvfb) and a private PulseAudio server with a null sink,
 # exports DISPLAY and PULSE_SERVER, and stops both by PID at the end. Two ways to use it:
 #   source scripts/test-env.sh          the servers live until the sourcing shell exits
