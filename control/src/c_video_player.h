@@ -32,82 +32,15 @@ class cVideoPlayer final
   // IWindowedControl
   com::Result GetWidget(void** widget) override;
 
-  // _cVideoPlayer
-  std::int32_t GetError() override;
-  void PutError(std::int32_t value) override;
-  std::u16string GetFilename() override;
-  void PutFilename(const std::u16string& value) override;
-  std::int32_t StepFrames(std::int32_t value) override;
-  std::int32_t RestoreSizeDefault() override;
-  std::int32_t OpenMovie() override;
-  std::int32_t OpenMovieWindow(const std::u16string& sFileName, com::Boolean bNewWindow) override;
-  std::int32_t MinimizeMovie() override;
-  std::int32_t PlayMovie() override;
-  std::int32_t HideMovie() override;
-  std::int32_t ShowMovie() override;
-  std::int32_t RestoreMovie() override;
-  std::int32_t StopMovie() override;
-  std::int32_t ExtractCurrentMovieSize(std::int32_t wLeft, std::int32_t wTop, std::int32_t& wWidth,
-                                       std::int32_t& wHeight) override;
-  std::int32_t ExtractDefaultMovieSize(std::int32_t& wWidth, std::int32_t& wHeight) override;
-  std::int32_t GetBitsPerPixel() override;
-  std::u16string GetMovieInput() override;
-  std::u16string GetMovieOutput() override;
-  std::u16string GetAudioStatus() override;
-  std::int32_t SizeLocateMovie(std::int32_t Left, std::int32_t Top, std::int32_t Width,
-                               std::int32_t Height) override;
-  com::Boolean IsMoviePlaying() override;
-  com::Boolean IsMoviePaused() override;
-  std::u16string CheckError(std::int32_t* lErr) override;
-  std::u16string GetDeviceName() override;
-  std::u16string GetDeviceVersion() override;
-  std::int32_t GetNominalFrameRate() override;
-  std::int32_t GetFramePerSecRate() override;
-  std::u16string GetCurrentSize() override;
-  std::u16string GetDefaultSize() override;
-  std::int32_t GetLengthInFrames() override;
-  std::int32_t GetLengthInMS() override;
-  std::int32_t PlayFullScreen() override;
-  std::int32_t GetLengthInSec() override;
-  std::int32_t SetVideoOff() override;
-  std::int32_t SetVideoOn() override;
-  std::int32_t PauseMovie() override;
-  std::int32_t ResumeMovie() override;
-  std::int32_t GetPositionInMS() override;
-  std::int32_t GetRate() override;
-  std::int32_t GetPositionInFrames() override;
-  std::u16string GetStatus() override;
-  std::int32_t CloseMovie() override;
-  std::u16string GetFormatPosition() override;
-  std::u16string GetFormatLength() override;
-  std::int32_t GetVolume() override;
-  std::u16string GetVideoStatus() override;
-  std::u16string GetTimeFormat() override;
-  std::int32_t GetLeftVolume() override;
-  std::int32_t GetPositionInSec() override;
-  std::int32_t GetRightVolume() override;
-  std::int32_t SetAudioOff() override;
-  std::int32_t SetAudioOn() override;
-  std::int32_t SetLeftOff() override;
-  std::int32_t SetRightOff() override;
-  std::int32_t SetLeftOn() override;
-  std::int32_t SetRightOn() override;
-  std::int32_t SetDoorOpen() override;
-  std::int32_t SetDoorClosed() override;
-  std::int32_t SetVolume(std::int32_t lValue) override;
-  std::int32_t SetPositionTo(std::int32_t lSecond) override;
-  std::int32_t RestartMovie() override;
-  std::int32_t RewindByMS(std::int32_t numMS) override;
-  std::int32_t RewindByFrames(std::int32_t numFrames) override;
-  std::int32_t RewindBySeconds(std::int32_t numSec) override;
-  std::int32_t ForwardByFrames(std::int32_t numFrames) override;
-  std::int32_t ForwardByMS(std::int32_t numMS) override;
-  std::int32_t ForwardBySeconds(std::int32_t numSec) override;
-  std::u16string CheckDeviceReady() override;
-  std::int32_t SetSpeed(std::int32_t value) override;
-  std::int32_t SetLeftVolume(std::int32_t value) override;
-  std::int32_t SetRightVolume(std::int32_t value) override;
-  std::u16string SecondsAsTimeString(std::int32_t wSeconds) override;
+  // _cVideoPlayer: each slot forwards to the member of the same name of
+  // VideoPlayerMembers (c_video_player_slots.cpp).
+#define CINELARK_OVERRIDE_PROPERTY(name, type, put_type) \
+  type Get##name() override;                             \
+  void Put##name(put_type value) override;
+#define CINELARK_OVERRIDE_METHOD(name, result, params, names) result name params override;
+  CINELARK_VIDEO_PLAYER_SLOTS(CINELARK_OVERRIDE_PROPERTY, CINELARK_OVERRIDE_METHOD)
+#undef CINELARK_OVERRIDE_PROPERTY
+#undef CINELARK_OVERRIDE_METHOD
 
  private:
   // Site

@@ -1,7 +1,10 @@
 // The type information of cVideoPlayer: the member table of `_cVideoPlayer` that serves
-// its IDispatch (names, IDs, parameters and types, one row per member), and the events
-// of `__cVideoPlayer`.
+// its IDispatch (names, IDs, parameters and types), expanded from the rows of
+// cinelark/video_player_slots.h, and the events of `__cVideoPlayer`.
+#include <algorithm>
 #include <array>
+#include <type_traits>
+#include <utility>
 
 #include "c_video_player.h"
 #include "cinelark/video_player_ids.h"
@@ -31,146 +34,126 @@ constexpr com::ValueType TypeOf() {
   if constexpr (std::is_same_v<T, std::u16string>) return kString;
 }
 
+// How a parameter of a slot is passed (see cinelark/video_player_slots.h): std::int32_t*
+// is an optional Long by reference, std::int32_t& a Long by reference, the rest by value.
+template <class P>
+constexpr com::ParamInfo ParamOf(std::string_view name) {
+  if constexpr (std::is_pointer_v<P>) {
+    return com::OptionalByRef(name, TypeOf<std::remove_pointer_t<P>>());
+  } else if constexpr (std::is_lvalue_reference_v<P> &&
+                       !std::is_const_v<std::remove_reference_t<P>>) {
+    return ByRef(name, TypeOf<std::remove_reference_t<P>>());
+  } else {
+    return ByVal(name, TypeOf<std::remove_cvref_t<P>>());
+  }
+}
+
+// Argument `i` read as the slot's parameter type P; an omitted optional one is null.
+template <class P>
+decltype(auto) ArgOf(Args& a, std::size_t i) {
+  using T = std::remove_cvref_t<P>;
+  if constexpr (std::is_pointer_v<P>) {
+    return a.Given(i) ? &a.LongRef(i) : nullptr;
+  } else if constexpr (std::is_lvalue_reference_v<P> &&
+                       !std::is_const_v<std::remove_reference_t<P>>) {
+    return a.LongRef(i);
+  } else if constexpr (std::is_same_v<T, std::int32_t>) {
+    return a.GetLong(i);
+  } else if constexpr (std::is_same_v<T, com::Boolean>) {
+    return a.GetBoolean(i);
+  } else {
+    return a.GetString(i);
+  }
+}
+
+// A slot of the control by its signature: its parameters for the type information and
+// its call from checked arguments.
+template <class M>
+struct Slot;
+template <class R, class... P>
+struct Slot<R (Self::*)(P...)> {
+  using Result = R;
+  static constexpr std::size_t kArity = sizeof...(P);
+
+  static com::ParamList Params(const std::array<std::string_view, kArity>& names) {
+    return ParamsOf(names, std::index_sequence_for<P...>{});
+  }
+  template <auto M>
+  static decltype(auto) Invoke(Self& self, Args& a) {
+    return InvokeWith<M>(self, a, std::index_sequence_for<P...>{});
+  }
+
+ private:
+  template <std::size_t... I>
+  static com::ParamList ParamsOf(const std::array<std::string_view, kArity>& names,
+                                 std::index_sequence<I...>) {
+    return {ParamOf<P>(names[I])...};
+  }
+  template <auto M, std::size_t... I>
+  static decltype(auto) InvokeWith(Self& self, Args& a, std::index_sequence<I...>) {
+    return (self.*M)(ArgOf<P>(a, I)...);
+  }
+};
+
 template <auto M>
-Variant CallNoArgs(Self& self, Args&) {
-  return Wrap((self.*M)());
+Variant Call(Self& self, Args& a) {
+  return Wrap(Slot<decltype(M)>::template Invoke<M>(self, a));
 }
 
 template <auto M>
-Variant CallOneLong(Self& self, Args& a) {
-  return Wrap((self.*M)(a.GetLong(0)));
+void Put(Self& self, Args& a) {
+  Slot<decltype(M)>::template Invoke<M>(self, a);
 }
 
-// A member without parameters.
+// The names of a row's parameter list as the preprocessor spells it: "(a, b, c)".
+constexpr std::size_t CountNames(std::string_view list) {
+  if (list == "()") return 0;
+  std::size_t count = 1;
+  for (const char c : list) count += c == ',' ? 1 : 0;
+  return count;
+}
+
+template <std::size_t N>
+std::array<std::string_view, N> NamesOf(std::string_view list) {
+  std::array<std::string_view, N> names{};
+  list = list.substr(1, list.size() - 2);
+  for (std::string_view& name : names) {
+    while (!list.empty() && list.front() == ' ') list.remove_prefix(1);
+    const std::size_t comma = std::min(list.find(','), list.size());
+    name = list.substr(0, comma);
+    list.remove_prefix(std::min(comma + 1, list.size()));
+  }
+  return names;
+}
+
 template <auto M>
-Row NoArgs(com::MemberId id, std::string_view name) {
-  using R = decltype((std::declval<Self&>().*M)());
-  return Table::Method(id, name, TypeOf<R>(), {}, &CallNoArgs<M>);
-}
-
-// A member with one Long parameter by value.
-template <auto M>
-Row OneLong(com::MemberId id, std::string_view name, std::string_view param) {
-  using R = decltype((std::declval<Self&>().*M)(0));
-  return Table::Method(id, name, TypeOf<R>(), {ByVal(param, kLong)}, &CallOneLong<M>);
-}
-
-Variant GetError(Self& self, Args&) { return Wrap(self.GetError()); }
-void PutError(Self& self, Args& a) { self.PutError(a.GetLong(0)); }
-Variant GetFilename(Self& self, Args&) { return Wrap(self.GetFilename()); }
-void PutFilename(Self& self, Args& a) { self.PutFilename(a.GetString(0)); }
-
-Variant CallOpenMovieWindow(Self& self, Args& a) {
-  return Wrap(self.OpenMovieWindow(a.GetString(0), a.GetBoolean(1)));
-}
-
-Variant CallExtractCurrentMovieSize(Self& self, Args& a) {
-  return Wrap(self.ExtractCurrentMovieSize(a.GetLong(0), a.GetLong(1), a.LongRef(2), a.LongRef(3)));
-}
-
-Variant CallExtractDefaultMovieSize(Self& self, Args& a) {
-  return Wrap(self.ExtractDefaultMovieSize(a.LongRef(0), a.LongRef(1)));
-}
-
-Variant CallSizeLocateMovie(Self& self, Args& a) {
-  return Wrap(self.SizeLocateMovie(a.GetLong(0), a.GetLong(1), a.GetLong(2), a.GetLong(3)));
-}
-
-// l_err is optional and by reference; an omitted one counts as 0.
-Variant CallCheckError(Self& self, Args& a) {
-  return Wrap(self.CheckError(a.Given(0) ? &a.LongRef(0) : nullptr));
+Row MethodRow(com::MemberId id, std::string_view name, std::string_view names) {
+  using S = Slot<decltype(M)>;
+  return Table::Method(id, name, TypeOf<typename S::Result>(), S::Params(NamesOf<S::kArity>(names)),
+                       &Call<M>);
 }
 
 namespace id = member_id;
 
+// Each row's names match its parameters.
+#define CINELARK_CHECK_PROPERTY(name, type, put_type)
+#define CINELARK_CHECK_METHOD(name, result, params, names)                 \
+  static_assert(CountNames(#names) == Slot<decltype(&Self::name)>::kArity, \
+                #name ": the parameter names do not match the parameters");
+CINELARK_VIDEO_PLAYER_SLOTS(CINELARK_CHECK_PROPERTY, CINELARK_CHECK_METHOD)
+#undef CINELARK_CHECK_PROPERTY
+#undef CINELARK_CHECK_METHOD
+
 const Table& BuildTable() {
+#define CINELARK_TABLE_PROPERTY(name, type, put_type) \
+  Table::Property(id::name, #name, TypeOf<type>(), &Call<&Self::Get##name>, &Put<&Self::Put##name>),
+#define CINELARK_TABLE_METHOD(name, result, params, names) \
+  MethodRow<&Self::name>(id::name, #name, #names),
   static const Table kTable(
       _cVideoPlayer::kIid, "_cVideoPlayer",
-      {
-          Table::Property(id::Error, "Error", kLong, &GetError, &PutError),
-          Table::Property(id::Filename, "Filename", kString, &GetFilename, &PutFilename),
-          OneLong<&Self::StepFrames>(id::StepFrames, "StepFrames", "value"),
-          NoArgs<&Self::RestoreSizeDefault>(id::RestoreSizeDefault, "RestoreSizeDefault"),
-          NoArgs<&Self::OpenMovie>(id::OpenMovie, "OpenMovie"),
-          Table::Method(id::OpenMovieWindow, "OpenMovieWindow", kLong,
-                        {ByVal("sFileName", kString), ByVal("bNewWindow", kBoolean)},
-                        &CallOpenMovieWindow),
-          NoArgs<&Self::MinimizeMovie>(id::MinimizeMovie, "MinimizeMovie"),
-          NoArgs<&Self::PlayMovie>(id::PlayMovie, "PlayMovie"),
-          NoArgs<&Self::HideMovie>(id::HideMovie, "HideMovie"),
-          NoArgs<&Self::ShowMovie>(id::ShowMovie, "ShowMovie"),
-          NoArgs<&Self::RestoreMovie>(id::RestoreMovie, "RestoreMovie"),
-          NoArgs<&Self::StopMovie>(id::StopMovie, "StopMovie"),
-          Table::Method(id::ExtractCurrentMovieSize, "ExtractCurrentMovieSize", kLong,
-                        {ByVal("wLeft", kLong), ByVal("wTop", kLong), ByRef("wWidth", kLong),
-                         ByRef("wHeight", kLong)},
-                        &CallExtractCurrentMovieSize),
-          Table::Method(id::ExtractDefaultMovieSize, "ExtractDefaultMovieSize", kLong,
-                        {ByRef("wWidth", kLong), ByRef("wHeight", kLong)},
-                        &CallExtractDefaultMovieSize),
-          NoArgs<&Self::GetBitsPerPixel>(id::GetBitsPerPixel, "GetBitsPerPixel"),
-          NoArgs<&Self::GetMovieInput>(id::GetMovieInput, "GetMovieInput"),
-          NoArgs<&Self::GetMovieOutput>(id::GetMovieOutput, "GetMovieOutput"),
-          NoArgs<&Self::GetAudioStatus>(id::GetAudioStatus, "GetAudioStatus"),
-          Table::Method(id::SizeLocateMovie, "SizeLocateMovie", kLong,
-                        {ByVal("Left", kLong), ByVal("Top", kLong), ByVal("Width", kLong),
-                         ByVal("Height", kLong)},
-                        &CallSizeLocateMovie),
-          NoArgs<&Self::IsMoviePlaying>(id::IsMoviePlaying, "IsMoviePlaying"),
-          NoArgs<&Self::IsMoviePaused>(id::IsMoviePaused, "IsMoviePaused"),
-          Table::Method(id::CheckError, "CheckError", kString, {com::OptionalByRef("lErr", kLong)},
-                        &CallCheckError),
-          NoArgs<&Self::GetDeviceName>(id::GetDeviceName, "GetDeviceName"),
-          NoArgs<&Self::GetDeviceVersion>(id::GetDeviceVersion, "GetDeviceVersion"),
-          NoArgs<&Self::GetNominalFrameRate>(id::GetNominalFrameRate, "GetNominalFrameRate"),
-          NoArgs<&Self::GetFramePerSecRate>(id::GetFramePerSecRate, "GetFramePerSecRate"),
-          NoArgs<&Self::GetCurrentSize>(id::GetCurrentSize, "GetCurrentSize"),
-          NoArgs<&Self::GetDefaultSize>(id::GetDefaultSize, "GetDefaultSize"),
-          NoArgs<&Self::GetLengthInFrames>(id::GetLengthInFrames, "GetLengthInFrames"),
-          NoArgs<&Self::GetLengthInMS>(id::GetLengthInMS, "GetLengthInMS"),
-          NoArgs<&Self::PlayFullScreen>(id::PlayFullScreen, "PlayFullScreen"),
-          NoArgs<&Self::GetLengthInSec>(id::GetLengthInSec, "GetLengthInSec"),
-          NoArgs<&Self::SetVideoOff>(id::SetVideoOff, "SetVideoOff"),
-          NoArgs<&Self::SetVideoOn>(id::SetVideoOn, "SetVideoOn"),
-          NoArgs<&Self::PauseMovie>(id::PauseMovie, "PauseMovie"),
-          NoArgs<&Self::ResumeMovie>(id::ResumeMovie, "ResumeMovie"),
-          NoArgs<&Self::GetPositionInMS>(id::GetPositionInMS, "GetPositionInMS"),
-          NoArgs<&Self::GetRate>(id::GetRate, "GetRate"),
-          NoArgs<&Self::GetPositionInFrames>(id::GetPositionInFrames, "GetPositionInFrames"),
-          NoArgs<&Self::GetStatus>(id::GetStatus, "GetStatus"),
-          NoArgs<&Self::CloseMovie>(id::CloseMovie, "CloseMovie"),
-          NoArgs<&Self::GetFormatPosition>(id::GetFormatPosition, "GetFormatPosition"),
-          NoArgs<&Self::GetFormatLength>(id::GetFormatLength, "GetFormatLength"),
-          NoArgs<&Self::GetVolume>(id::GetVolume, "GetVolume"),
-          NoArgs<&Self::GetVideoStatus>(id::GetVideoStatus, "GetVideoStatus"),
-          NoArgs<&Self::GetTimeFormat>(id::GetTimeFormat, "GetTimeFormat"),
-          NoArgs<&Self::GetLeftVolume>(id::GetLeftVolume, "GetLeftVolume"),
-          NoArgs<&Self::GetPositionInSec>(id::GetPositionInSec, "GetPositionInSec"),
-          NoArgs<&Self::GetRightVolume>(id::GetRightVolume, "GetRightVolume"),
-          NoArgs<&Self::SetAudioOff>(id::SetAudioOff, "SetAudioOff"),
-          NoArgs<&Self::SetAudioOn>(id::SetAudioOn, "SetAudioOn"),
-          NoArgs<&Self::SetLeftOff>(id::SetLeftOff, "SetLeftOff"),
-          NoArgs<&Self::SetRightOff>(id::SetRightOff, "SetRightOff"),
-          NoArgs<&Self::SetLeftOn>(id::SetLeftOn, "SetLeftOn"),
-          NoArgs<&Self::SetRightOn>(id::SetRightOn, "SetRightOn"),
-          NoArgs<&Self::SetDoorOpen>(id::SetDoorOpen, "SetDoorOpen"),
-          NoArgs<&Self::SetDoorClosed>(id::SetDoorClosed, "SetDoorClosed"),
-          OneLong<&Self::SetVolume>(id::SetVolume, "SetVolume", "lValue"),
-          OneLong<&Self::SetPositionTo>(id::SetPositionTo, "SetPositionTo", "lSecond"),
-          NoArgs<&Self::RestartMovie>(id::RestartMovie, "RestartMovie"),
-          OneLong<&Self::RewindByMS>(id::RewindByMS, "RewindByMS", "numMS"),
-          OneLong<&Self::RewindByFrames>(id::RewindByFrames, "RewindByFrames", "numFrames"),
-          OneLong<&Self::RewindBySeconds>(id::RewindBySeconds, "RewindBySeconds", "numSec"),
-          OneLong<&Self::ForwardByFrames>(id::ForwardByFrames, "ForwardByFrames", "numFrames"),
-          OneLong<&Self::ForwardByMS>(id::ForwardByMS, "ForwardByMS", "numMS"),
-          OneLong<&Self::ForwardBySeconds>(id::ForwardBySeconds, "ForwardBySeconds", "numSec"),
-          NoArgs<&Self::CheckDeviceReady>(id::CheckDeviceReady, "CheckDeviceReady"),
-          OneLong<&Self::SetSpeed>(id::SetSpeed, "SetSpeed", "value"),
-          OneLong<&Self::SetLeftVolume>(id::SetLeftVolume, "SetLeftVolume", "value"),
-          OneLong<&Self::SetRightVolume>(id::SetRightVolume, "SetRightVolume", "value"),
-          OneLong<&Self::SecondsAsTimeString>(id::SecondsAsTimeString, "SecondsAsTimeString",
-                                              "wSeconds"),
-      });
+      {CINELARK_VIDEO_PLAYER_SLOTS(CINELARK_TABLE_PROPERTY, CINELARK_TABLE_METHOD)});
+#undef CINELARK_TABLE_PROPERTY
+#undef CINELARK_TABLE_METHOD
   return kTable;
 }
 

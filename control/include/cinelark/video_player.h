@@ -39,6 +39,7 @@
 #include "cinelark/com/events.h"
 #include "cinelark/com/guid.h"
 #include "cinelark/video_player_ids.h"
+#include "cinelark/video_player_slots.h"
 
 namespace cinelark {
 
@@ -50,95 +51,22 @@ inline constexpr const char* kVideoPlayerProgId = "Cinelark.cVideoPlayer";
 
 // The default interface: dual, hidden, not extensible. Long is std::int32_t, Boolean
 // com::Boolean (True -1, False 0), String std::u16string. The slots after IDispatch's are
-// in this order: read Error, write Error, read Filename, write Filename, then the methods.
+// in this order: read Error, write Error, read Filename, write Filename, then the methods,
+// as cinelark/video_player_slots.h lists them.
 class _cVideoPlayer : public com::IDispatch {
  public:
   static constexpr com::Guid kIid =
       com::Guid::Parse("{3A91F4BE-201E-492D-9B1C-7FA9F63DAE6C}").value();
   using ParentInterface = com::IDispatch;
 
-  virtual std::int32_t GetError() = 0;
-  virtual void PutError(std::int32_t value) = 0;
-  virtual std::u16string GetFilename() = 0;
-  virtual void PutFilename(const std::u16string& value) = 0;
-
-  virtual std::int32_t StepFrames(std::int32_t value) = 0;
-  virtual std::int32_t RestoreSizeDefault() = 0;
-  // OpenMovie opens Filename as it stands with one more pair of quotes around it at each
-  // call, so a name that holds quotes does not reach the service as written: open such a
-  // name with OpenMovieWindow, which hands any name to the service unchanged (Filename
-  // then holds it in one pair of quotes).
-  virtual std::int32_t OpenMovie() = 0;
-  virtual std::int32_t OpenMovieWindow(const std::u16string& sFileName,
-                                       com::Boolean bNewWindow) = 0;
-  virtual std::int32_t MinimizeMovie() = 0;
-  virtual std::int32_t PlayMovie() = 0;
-  virtual std::int32_t HideMovie() = 0;
-  virtual std::int32_t ShowMovie() = 0;
-  virtual std::int32_t RestoreMovie() = 0;
-  virtual std::int32_t StopMovie() = 0;
-  virtual std::int32_t ExtractCurrentMovieSize(std::int32_t wLeft, std::int32_t wTop,
-                                               std::int32_t& wWidth, std::int32_t& wHeight) = 0;
-  virtual std::int32_t ExtractDefaultMovieSize(std::int32_t& wWidth, std::int32_t& wHeight) = 0;
-  virtual std::int32_t GetBitsPerPixel() = 0;
-  virtual std::u16string GetMovieInput() = 0;
-  virtual std::u16string GetMovieOutput() = 0;
-  virtual std::u16string GetAudioStatus() = 0;
-  virtual std::int32_t SizeLocateMovie(std::int32_t Left, std::int32_t Top, std::int32_t Width,
-                                       std::int32_t Height) = 0;
-  virtual com::Boolean IsMoviePlaying() = 0;
-  virtual com::Boolean IsMoviePaused() = 0;
-  // `l_err` is optional (null when omitted) and taken by reference, never written.
-  virtual std::u16string CheckError(std::int32_t* lErr) = 0;
-  virtual std::u16string GetDeviceName() = 0;
-  virtual std::u16string GetDeviceVersion() = 0;
-  virtual std::int32_t GetNominalFrameRate() = 0;
-  virtual std::int32_t GetFramePerSecRate() = 0;
-  virtual std::u16string GetCurrentSize() = 0;
-  virtual std::u16string GetDefaultSize() = 0;
-  virtual std::int32_t GetLengthInFrames() = 0;
-  virtual std::int32_t GetLengthInMS() = 0;
-  virtual std::int32_t PlayFullScreen() = 0;
-  virtual std::int32_t GetLengthInSec() = 0;
-  virtual std::int32_t SetVideoOff() = 0;
-  virtual std::int32_t SetVideoOn() = 0;
-  virtual std::int32_t PauseMovie() = 0;
-  virtual std::int32_t ResumeMovie() = 0;
-  virtual std::int32_t GetPositionInMS() = 0;
-  virtual std::int32_t GetRate() = 0;
-  virtual std::int32_t GetPositionInFrames() = 0;
-  virtual std::u16string GetStatus() = 0;
-  virtual std::int32_t CloseMovie() = 0;
-  virtual std::u16string GetFormatPosition() = 0;
-  virtual std::u16string GetFormatLength() = 0;
-  virtual std::int32_t GetVolume() = 0;
-  virtual std::u16string GetVideoStatus() = 0;
-  virtual std::u16string GetTimeFormat() = 0;
-  virtual std::int32_t GetLeftVolume() = 0;
-  virtual std::int32_t GetPositionInSec() = 0;
-  virtual std::int32_t GetRightVolume() = 0;
-  virtual std::int32_t SetAudioOff() = 0;
-  virtual std::int32_t SetAudioOn() = 0;
-  virtual std::int32_t SetLeftOff() = 0;
-  virtual std::int32_t SetRightOff() = 0;
-  virtual std::int32_t SetLeftOn() = 0;
-  virtual std::int32_t SetRightOn() = 0;
-  virtual std::int32_t SetDoorOpen() = 0;
-  virtual std::int32_t SetDoorClosed() = 0;
-  virtual std::int32_t SetVolume(std::int32_t lValue) = 0;
-  virtual std::int32_t SetPositionTo(std::int32_t lSecond) = 0;
-  virtual std::int32_t RestartMovie() = 0;
-  virtual std::int32_t RewindByMS(std::int32_t numMS) = 0;
-  virtual std::int32_t RewindByFrames(std::int32_t numFrames) = 0;
-  virtual std::int32_t RewindBySeconds(std::int32_t numSec) = 0;
-  virtual std::int32_t ForwardByFrames(std::int32_t numFrames) = 0;
-  virtual std::int32_t ForwardByMS(std::int32_t numMS) = 0;
-  virtual std::int32_t ForwardBySeconds(std::int32_t numSec) = 0;
-  virtual std::u16string CheckDeviceReady() = 0;
-  virtual std::int32_t SetSpeed(std::int32_t value) = 0;
-  virtual std::int32_t SetLeftVolume(std::int32_t value) = 0;
-  virtual std::int32_t SetRightVolume(std::int32_t value) = 0;
-  virtual std::u16string SecondsAsTimeString(std::int32_t wSeconds) = 0;
+  // One pure virtual function per row of cinelark/video_player_slots.h, in its order.
+#define CINELARK_INTERFACE_PROPERTY(name, type, put_type) \
+  virtual type Get##name() = 0;                           \
+  virtual void Put##name(put_type value) = 0;
+#define CINELARK_INTERFACE_METHOD(name, result, params, names) virtual result name params = 0;
+  CINELARK_VIDEO_PLAYER_SLOTS(CINELARK_INTERFACE_PROPERTY, CINELARK_INTERFACE_METHOD)
+#undef CINELARK_INTERFACE_PROPERTY
+#undef CINELARK_INTERFACE_METHOD
 };
 
 // The event interface: dispatch only, hidden. Sinks are plain IDispatch objects advised
