@@ -8,7 +8,7 @@ Code DeliverReply(Code code, std::string_view reply, char* area, std::uint32_t c
   if (area == nullptr || capacity == 0) return code;
   if (code == err::kOk && reply.size() >= capacity) code = err::kParamOverflow;
   if (code != err::kOk) reply = {};
-  std::memcpy(area, reply.data(), reply.size());
+  if (!reply.empty()) std::memcpy(area, reply.data(), reply.size());  // data() may be null
   area[reply.size()] = '\0';
   return code;
 }
