@@ -203,14 +203,28 @@ TEST_F(InterpreterTest, SetAllVideoTriesEveryDeviceAndReportsAFailure) {
   EXPECT_EQ(log_.calls.size(), 3u);
 }
 
+TEST_F(InterpreterTest, TransportAndSetOnAllReachEveryDevice) {
+  ASSERT_EQ(Run("open a.mp4 alias one"), err::kOk);
+  ASSERT_EQ(Run("open b.mp4 alias two"), err::kOk);
+  for (const auto& [command, verb] :
+       {std::pair{"play all", Verb::kPlay}, std::pair{"pause all", Verb::kPause},
+        std::pair{"resume all", Verb::kResume}, std::pair{"stop all wait", Verb::kStop},
+        std::pair{"seek all to start", Verb::kSeek}, std::pair{"set all speed 500", Verb::kSet}}) {
+    log_.calls.clear();
+    EXPECT_EQ(Run(command), err::kOk) << command;
+    const std::string number = std::to_string(static_cast<int>(verb));
+    EXPECT_EQ(log_.calls, (std::vector<std::string>{"a.mp4:" + number, "b.mp4:" + number}))
+        << command;
+  }
+}
+
 TEST_F(InterpreterTest, OtherCommandsOnAllGive279) {
   ASSERT_EQ(Run("open a.mp4 alias movie"), err::kOk);
   log_.calls.clear();
   for (const char* command :
-       {"play all", "stop all", "status all mode", "set all time format ms",
-        "set all audio all off", "set all speed 500", "setaudio all volume to 5",
-        "where all source", "put all window", "window all state hide", "info all product",
-        "seek all to start", "step all", "pause all", "resume all"}) {
+       {"status all mode", "setaudio all volume to 5", "where all source", "put all window",
+        "window all state hide", "info all product", "step all", "record all", "save all",
+        "delete all", "capability all can play"}) {
     EXPECT_EQ(Run(command), err::kCannotUseAll) << command;
   }
   EXPECT_TRUE(log_.calls.empty());

@@ -155,7 +155,7 @@ TEST_F(Playback, SetAllVideoSwitchesEveryOpenDevice) {
   EXPECT_EQ(Send("set all video on").code, 0);
   EXPECT_EQ(Ask("status movie video"), "on");
   EXPECT_EQ(Ask("status second video"), "on");
-  EXPECT_EQ(Send("play all").code, 279);
+  EXPECT_EQ(Send("where all source").code, 279);  // play all runs on every device
 }
 
 TEST_F(Playback, AliasStaysTakenUntilClosed) {

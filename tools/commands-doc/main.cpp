@@ -48,6 +48,8 @@ std::string_view ReplyOf(Verb verb, const Row& row) {
     }
   }
   if (verb == Verb::kInfo) return kText;
+  if (verb == Verb::kCapability) return "`true` or `false`, a decimal number, or a type name";
+  if (verb == Verb::kSysInfo && row.item != Item::kOpenOnly) return "a decimal number or a name";
   if (verb == Verb::kWhere) return "`X Y WIDTH HEIGHT` in pixels";
   return "";
 }

@@ -7,6 +7,8 @@
 
 #include <cerrno>
 
+#include "capability.h"
+
 namespace cinelark::mci {
 
 CdAudioDevice::CdAudioDevice() : CdAudioDevice({"/dev/cdrom", "/dev/sr0"}) {}
@@ -15,6 +17,9 @@ CdAudioDevice::CdAudioDevice(std::vector<std::string> drive_paths)
     : drive_paths_(std::move(drive_paths)) {}
 
 Code CdAudioDevice::Execute(const Command& command, std::string& reply) {
+  if (command.verb == Verb::kCapability) {
+    return CapabilityAnswer(DeviceKind::kCdAudio, command.MainItem()->item, reply);
+  }
   const Arg* door = command.Find(Item::kDoor);
   if (command.verb != Verb::kSet || door == nullptr) return err::kUnsupportedFunction;
   reply.clear();

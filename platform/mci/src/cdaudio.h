@@ -3,7 +3,8 @@
 // `set cdaudio door open|closed` opens the drive (/dev/cdrom, else /dev/sr0) read-only
 // and non-blocking and ejects or closes its tray with the kernel's CD-ROM ioctls.
 // No drive that opens gives 276; a drive that is there but refuses gives 262; a file
-// that is no CD drive gives 276 as well. Every other command gives 274. The device keeps
+// that is no CD drive gives 276 as well. `capability cdaudio ...` answers what the
+// device can do; every other command gives 274. The device keeps
 // no state: each command opens and closes the drive.
 #pragma once
 

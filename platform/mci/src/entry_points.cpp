@@ -9,6 +9,18 @@
 
 namespace {
 
+// avivideo: the mpegvideo device under the digital-video type name, counting frames
+// from the start as the digital-video default.
+cinelark::mci::Code OpenAviVideo(const cinelark::mci::OpenRequest& request,
+                                 std::unique_ptr<cinelark::mci::Device>& device) {
+  using namespace cinelark::mci;
+  const Code code = OpenMpegVideo(request, device);
+  if (code != err::kOk) return code;
+  static const Command kFrames = Parse("set avivideo time format frames").command;
+  std::string ignored;
+  return device->Execute(kFrames, ignored);
+}
+
 // Made at the first call and never destroyed: devices still open when the process ends
 // are not torn down while other libraries (GStreamer, X) are being unloaded.
 cinelark::mci::Interpreter& Service() {
@@ -16,6 +28,7 @@ cinelark::mci::Interpreter& Service() {
     auto* made = new cinelark::mci::Interpreter(cinelark::mci::OpenMpegVideo,
                                                 std::make_unique<cinelark::mci::CdAudioDevice>());
     made->AddDeviceType("waveaudio", cinelark::mci::OpenWaveAudio);
+    made->AddDeviceType("avivideo", OpenAviVideo);
     return made;
   }();
   return *interpreter;

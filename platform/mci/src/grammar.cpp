@@ -54,12 +54,13 @@ constexpr std::array<std::span<const Slot>, 13> kShapes{
 
 constexpr std::array kCommon{Row{"wait", Item::kWait}, Row{"notify", Item::kNotify}};
 
-constexpr std::array kOpen{Row{"type", Item::kType, Shape::kText},
-                           Row{"alias", Item::kAlias, Shape::kText},
-                           Row{"parent", Item::kParent, Shape::kWindowId, 1},
-                           Row{"style", Item::kStyle, Shape::kStyleWord},
-                           Row{"handle", Item::kHandle, Shape::kWindowId, 1},
-                           Row{"buffer", Item::kBuffer, Shape::kInt32}};
+constexpr std::array kOpen{
+    Row{"type", Item::kType, Shape::kText}, Row{"alias", Item::kAlias, Shape::kText},
+    Row{"parent", Item::kParent, Shape::kWindowId, 1},
+    Row{"style", Item::kStyle, Shape::kStyleWord},
+    Row{"handle", Item::kHandle, Shape::kWindowId, 1}, Row{"buffer", Item::kBuffer, Shape::kInt32},
+    // Accepted: every open of a file is a device of its own.
+    Row{"shareable", Item::kShareable}};
 
 constexpr std::array<Row, 0> kPlain{};
 
@@ -114,6 +115,15 @@ constexpr std::array kRecord{Row{"from", Item::kFrom, Shape::kPosition},
                              Row{"insert", Item::kInsert, Shape::kNone, 1},
                              Row{"overwrite", Item::kOverwrite, Shape::kNone, 1}};
 
+#define CINELARK_MCI_CAPABILITY_ROW(item, phrase, ...) Row{phrase, Item::item, Shape::kNone, 1},
+constexpr std::array kCapability{CINELARK_MCI_CAPABILITY_ITEMS(CINELARK_MCI_CAPABILITY_ROW)};
+#undef CINELARK_MCI_CAPABILITY_ROW
+
+// `sysinfo all|TYPE quantity [open]`, `sysinfo all|TYPE name N [open]`, `sysinfo DEV installname`.
+constexpr std::array kSysInfo{
+    Row{"quantity", Item::kQuantity, Shape::kNone, 1}, Row{"name", Item::kName, Shape::kInt32, 1},
+    Row{"installname", Item::kInstallName, Shape::kNone, 1}, Row{"open", Item::kOpenOnly}};
+
 constexpr std::array kDelete{Row{"from", Item::kFrom, Shape::kPosition},
                              Row{"to", Item::kTo, Shape::kPosition}};
 
@@ -134,7 +144,9 @@ constexpr std::array kVerbs{VerbTable{"open", Verb::kOpen, kOpen, false},
                             VerbTable{"window", Verb::kWindow, kWindow, true},
                             VerbTable{"record", Verb::kRecord, kRecord, false},
                             VerbTable{"save", Verb::kSave, kPlain, false, true},
-                            VerbTable{"delete", Verb::kDelete, kDelete, false}};
+                            VerbTable{"delete", Verb::kDelete, kDelete, false},
+                            VerbTable{"capability", Verb::kCapability, kCapability, true},
+                            VerbTable{"sysinfo", Verb::kSysInfo, kSysInfo, true}};
 
 std::string DescribeValue(Shape shape) {
   std::string text;

@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 
+#include "capability_items.h"
 #include "error_codes.h"
 #include "status_items.h"
 
@@ -43,6 +44,8 @@ enum class Verb : std::uint8_t {
   kRecord,
   kSave,
   kDelete,
+  kCapability,
+  kSysInfo,
 };
 
 // Every item of every verb. The meaning of an item is given by the verb that carries it.
@@ -84,8 +87,18 @@ enum class Item : std::uint8_t {
 #undef CINELARK_MCI_ITEM_ENUMERATOR
   // waveaudio: open, record
   kBuffer,
+  kShareable,
   kInsert,
   kOverwrite,
+// capability
+#define CINELARK_MCI_ITEM_ENUMERATOR(item, ...) item,
+  CINELARK_MCI_CAPABILITY_ITEMS(CINELARK_MCI_ITEM_ENUMERATOR)
+#undef CINELARK_MCI_ITEM_ENUMERATOR
+  // sysinfo
+  kQuantity,
+  kName,
+  kInstallName,
+  kOpenOnly,
 };
 
 // The words a constant value may take. Several spellings may name one word.

@@ -1,5 +1,7 @@
 #include "interpreter.h"
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <new>
@@ -14,13 +16,7 @@ namespace {
 
 constexpr std::string_view kAll = "all";
 constexpr std::string_view kCdAudio = "cdaudio";
-constexpr std::string_view kMpegVideo = "mpegvideo";
-constexpr std::string_view kWaveAudio = "waveaudio";
 constexpr std::string_view kNewElement = "new";
-
-bool EndsWithIgnoreCase(std::string_view text, std::string_view end) {
-  return text.size() >= end.size() && EqualsIgnoreCase(text.substr(text.size() - end.size()), end);
-}
 
 // How long `close` waits for a device's teardown before it returns anyway. A device
 // that is still carrying out a command, or whose pipeline will not stop, finishes
@@ -50,27 +46,13 @@ struct Interpreter::Slot {
   int waiting = 0;                 // commands waiting without the turn (under `turn`)
   std::unique_ptr<Device> device;  // under `turn`; null while opening, after a failed
                                    // open and once torn down
+  std::string type;                // the device type it was opened as; never changes
 };
 
 Interpreter::Interpreter(DeviceFactory mpegvideo, std::unique_ptr<Device> cdaudio)
     : mpegvideo_(std::move(mpegvideo)), cdaudio_(std::move(cdaudio)) {}
 
 Interpreter::~Interpreter() = default;
-
-void Interpreter::AddDeviceType(const std::string& name, DeviceFactory factory) {
-  types_.insert_or_assign(ToLowerAscii(name), std::move(factory));
-}
-
-// The factory of the type an open names, or of the file's extension; nullptr when the
-// type is not installed.
-const DeviceFactory* Interpreter::FactoryFor(const Command& command) const {
-  const Arg* type = command.Find(Item::kType);
-  std::string name = type != nullptr ? ToLowerAscii(type->text) : std::string(kMpegVideo);
-  if (type == nullptr && EndsWithIgnoreCase(command.device, ".wav")) name = kWaveAudio;
-  if (name == kMpegVideo) return &mpegvideo_;
-  const auto it = types_.find(name);
-  return it != types_.end() ? &it->second : nullptr;
-}
 
 Code Interpreter::Send(const char* command, char* reply, std::uint32_t capacity) {
   if (command == nullptr) return DeliverReply(err::kMissingCommandString, {}, reply, capacity);
@@ -102,10 +84,11 @@ Code Interpreter::RunParsed(std::string_view text, std::string& reply) {
   if (parsed.code != err::kOk) return parsed.code;
   const Command& command = parsed.command;
   if (command.verb == Verb::kOpen) return Open(command);
+  if (command.verb == Verb::kSysInfo) return SysInfo(command, reply);
   const std::string name = ToLowerAscii(command.device);
   if (name == kAll) {
     if (command.verb == Verb::kClose) return Close({});
-    return SetAll(command);
+    return RunOnAll(command, reply);
   }
   if (name == kCdAudio) {
     std::lock_guard turn(cdaudio_lock_);
@@ -141,17 +124,19 @@ Code Interpreter::RunOn(Slot& slot, const Command& command, std::string& reply) 
 
 Code Interpreter::Open(const Command& command) {
   const Arg* alias = command.Find(Item::kAlias);
+  std::string path = command.device;
+  std::string type;
+  const DeviceFactory* factory = ResolveType(command, path, type);
   // Without an alias the device is known by its file name, as written.
-  const std::string name = ToLowerAscii(alias != nullptr ? alias->text : command.device);
+  const std::string name = ToLowerAscii(alias != nullptr ? alias->text : path);
   if (name.empty()) return alias != nullptr ? err::kMissingStringArgument : err::kFilenameRequired;
   if (name == kAll) return err::kCannotUseAll;
   if (name == kCdAudio || FindSlot(name) != nullptr) return err::kDuplicateAlias;
-  const DeviceFactory* factory = FactoryFor(command);
   if (factory == nullptr) return err::kDeviceNotInstalled;
-  if (command.device.empty()) return err::kFilenameRequired;
-  OpenRequest request{command.device, {}};
+  if (path.empty()) return err::kFilenameRequired;
+  OpenRequest request{path, {}};
   // `open new type waveaudio alias A`: a new, empty sound.
-  if (EqualsIgnoreCase(command.device, kNewElement)) {
+  if (EqualsIgnoreCase(path, kNewElement)) {
     if (alias == nullptr) return err::kNewRequiresAlias;
     if (!command.Has(Item::kType)) return err::kDeviceTypeRequired;
     request = {{}, {}, true};
@@ -160,6 +145,7 @@ Code Interpreter::Open(const Command& command) {
   // The alias is taken at once, its turn held until the device is there: commands that
   // name it meanwhile wait for the open, and a second open of it fails.
   const auto slot = std::make_shared<Slot>();
+  slot->type = type;
   std::unique_lock turn(slot->turn);
   {
     std::lock_guard table(table_lock_);
@@ -230,11 +216,16 @@ void Interpreter::Retire(std::vector<std::shared_ptr<Slot>> slots) {
   latch->done.wait_for(lock, kCloseBound, [&] { return latch->left == 0; });
 }
 
-// `set all video on|off` switches every device and answers with the first failure, if
-// any, after trying them all; other verbs cannot be sent to `all`.
-Code Interpreter::SetAll(const Command& command) {
+// The transport verbs and `set` run on every open device (0 with none open) and answer
+// with the first failure after trying them all; a setting that a device does not have
+// (274) and a device closed meanwhile do not count. `status all ready` is "true" when
+// every device is ready. Other verbs cannot be sent to `all`.
+Code Interpreter::RunOnAll(const Command& command, std::string& reply) {
   const Arg* item = command.MainItem();
-  if (command.verb != Verb::kSet || item == nullptr || item->item != Item::kVideo) {
+  const bool ready = command.verb == Verb::kStatus && item != nullptr && item->item == Item::kReady;
+  constexpr std::array kOnAll{Verb::kPlay, Verb::kPause, Verb::kResume,
+                              Verb::kStop, Verb::kSeek,  Verb::kSet};
+  if (!ready && std::find(kOnAll.begin(), kOnAll.end(), command.verb) == kOnAll.end()) {
     return err::kCannotUseAll;
   }
   std::vector<std::shared_ptr<Slot>> slots;
@@ -243,13 +234,23 @@ Code Interpreter::SetAll(const Command& command) {
     for (const auto& [name, slot] : devices_) slots.push_back(slot);
   }
   Code first = err::kOk;
+  std::string all_ready = "true";
   for (const std::shared_ptr<Slot>& slot : slots) {
-    std::string ignored;
-    const Code code = RunOn(*slot, command, ignored);
-    // A device closed meanwhile is no longer one of "all".
-    if (first == err::kOk && code != err::kInvalidDeviceName) first = code;
+    std::string answer;
+    const Code code = RunOn(*slot, command, answer);
+    if (code == err::kInvalidDeviceName) continue;  // closed meanwhile: no longer one of all
+    if (ready && (code != err::kOk || answer != "true")) all_ready = "false";
+    if (first == err::kOk && code != err::kUnsupportedFunction) first = code;
   }
-  return first;
+  if (ready) reply = all_ready;
+  return ready ? err::kOk : first;
+}
+
+std::map<std::string, std::string> Interpreter::OpenTypes() {
+  std::map<std::string, std::string> types;
+  std::lock_guard table(table_lock_);
+  for (const auto& [name, slot] : devices_) types.emplace(name, slot->type);
+  return types;
 }
 
 std::shared_ptr<Interpreter::Slot> Interpreter::FindSlot(const std::string& name) {

@@ -5,8 +5,9 @@
 // Tests and the fuzz target make their own with fake device types.
 //
 // Device table: open devices by alias, unique per process and compared without regard to
-// ASCII case. Two names are built in and can never be aliases: "all" (only `close all`
-// and `set all video on|off`; every other command gives 279) and "cdaudio" (the CD door).
+// ASCII case. Two names are built in and can never be aliases: "all" (`close`, the
+// transport verbs, `set` and `status ... ready` on every device; every other command
+// gives 279) and "cdaudio" (the CD door). `sysinfo` answers from the table itself.
 // A name that is not open gives 263.
 //
 // Threading: any thread may call. The device table has its own lock, held only to look
@@ -42,8 +43,9 @@ class Interpreter {
   Interpreter(const Interpreter&) = delete;
   Interpreter& operator=(const Interpreter&) = delete;
 
-  // Adds a device type that `open ... type NAME` (and, for "waveaudio", a file ending in
-  // .wav) opens with `factory`. Call before the first command.
+  // Adds a device type that `open ... type NAME` and `open NAME!FILE` open with
+  // `factory`; a file ending in .wav opens as "waveaudio", one ending in .avi as
+  // "avivideo", when those are added. Call before the first command.
   void AddDeviceType(const std::string& name, DeviceFactory factory);
 
   // mciSendStringA: runs the command and applies the reply rules of reply.h.
@@ -58,12 +60,19 @@ class Interpreter {
   Code RunParsed(std::string_view text, std::string& reply);
   Code Open(const Command& command);
   Code Close(const std::string& name);
-  Code SetAll(const Command& command);
+  Code RunOnAll(const Command& command, std::string& reply);
+  Code SysInfo(const Command& command, std::string& reply);
   static Code RunOn(Slot& slot, const Command& command, std::string& reply);
   std::shared_ptr<Slot> FindSlot(const std::string& name);
+  std::map<std::string, std::string> OpenTypes();  // the type of each open alias
   // Destroys the devices of `slots`, each on a thread of its own; waits a bounded time.
   static void Retire(std::vector<std::shared_ptr<Slot>> slots);
-  const DeviceFactory* FactoryFor(const Command& command) const;
+  // device_types.cpp: the type an open asks for (its `type`, a TYPE!FILE element, or the
+  // file's extension), with `path` cut to the file; nullptr when it is not installed.
+  const DeviceFactory* ResolveType(const Command& command, std::string& path,
+                                   std::string& type) const;
+  // Every installed type name, in the order `sysinfo all name N` counts them.
+  std::vector<std::string> TypeNames() const;
 
   DeviceFactory mpegvideo_;
   std::map<std::string, DeviceFactory> types_;  // by lower-case type name, besides mpegvideo

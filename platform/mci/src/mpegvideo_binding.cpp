@@ -4,6 +4,7 @@
 #include <optional>
 #include <span>
 
+#include "capability.h"
 #include "gst/mpegvideo_device.h"
 #include "status_items.h"
 
@@ -154,6 +155,17 @@ Code Window(Video& video, const Command&, const Arg* arg, const std::string&, st
   return err::kUnsupportedFunction;
 }
 
+// What the media decides is asked of the device; everything else is the type's answer.
+Code Capability(Video& video, const Command&, const Arg* arg, const std::string&,
+                std::string& reply) {
+  const Code code = CapabilityAnswer(DeviceKind::kDigitalVideo, arg->item, reply);
+  if (code != err::kOk || reply != "?") return code;
+  // The fastest play is 16 times the nominal rate, in frames per second.
+  reply = arg->item == Item::kHasVideo ? TrueFalse(video.HasVideo())
+                                       : Number(video.NominalFrameRate() * 16 / 1000);
+  return err::kOk;
+}
+
 struct VerbRow {
   Verb verb;
   Handler handler;
@@ -175,7 +187,8 @@ constexpr std::array kVerbs{
     VerbRow{Verb::kInfo, Answer},
     VerbRow{Verb::kWhere, Where},
     VerbRow{Verb::kPut, Put},
-    VerbRow{Verb::kWindow, Window}};
+    VerbRow{Verb::kWindow, Window},
+    VerbRow{Verb::kCapability, Capability}};
 
 class MpegVideoBinding final : public Device {
  public:

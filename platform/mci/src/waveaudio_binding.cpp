@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 
+#include "capability.h"
 #include "gst/mpegvideo_device.h"
 #include "status_items.h"
 #include "wave_device.h"
@@ -74,13 +75,12 @@ Code Answer(Wave& wave, const Command&, const Arg* arg, std::string& reply) {
 }
 
 Code Play(Wave& wave, const Command& command, const Arg*, std::string&) {
-  return wave.Play(ValueOf(command, Item::kFrom), ValueOf(command, Item::kTo),
-                   command.Has(Item::kWait));
+  return wave.Play(ValueOf(command, Item::kFrom), ValueOf(command, Item::kTo), false);
 }
 
 Code Record(Wave& wave, const Command& command, const Arg*, std::string&) {
   return wave.Record(ValueOf(command, Item::kFrom), ValueOf(command, Item::kTo),
-                     command.Has(Item::kOverwrite), command.Has(Item::kWait));
+                     command.Has(Item::kOverwrite), false);
 }
 
 Code Seek(Wave& wave, const Command&, const Arg* arg, std::string&) {
@@ -153,6 +153,10 @@ constexpr std::array kVerbs{
     VerbRow{Verb::kDelete, Delete},
     VerbRow{Verb::kSet, Set},
     VerbRow{Verb::kStatus, Answer},
+    VerbRow{Verb::kCapability,
+            [](Wave&, const Command&, const Arg* arg, std::string& reply) {
+              return CapabilityAnswer(DeviceKind::kWaveAudio, arg->item, reply);
+            }},
     VerbRow{Verb::kInfo, Answer}};
 
 class WaveAudioBinding final : public Device {
@@ -169,6 +173,14 @@ class WaveAudioBinding final : public Device {
     }
     return err::kUnsupportedFunction;
   }
+
+  // `play ... wait` and `record ... wait` wait without the device's turn.
+  std::function<Code()> WaitFor(const Command& command) override {
+    if (command.verb != Verb::kPlay && command.verb != Verb::kRecord) return {};
+    return [wave = wave_.get()] { return wave->Wait(); };
+  }
+
+  void Closing() override { wave_->Interrupt(); }
 
  private:
   std::unique_ptr<Wave> wave_;

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "command_table.h"
+#include "../command_table.h"
 
 namespace cinelark::testing {
 namespace {

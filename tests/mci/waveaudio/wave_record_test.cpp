@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "command_table.h"
+#include "../command_table.h"
 #include "null_sink.h"
 #include "wav_file.h"
 

@@ -163,7 +163,7 @@ Code WaveAudioDevice::WaitForEnd(std::unique_lock<std::mutex>& lock) {
   lock.unlock();
   if (player) player->WaitForEnd(bound);
   // A recording without an end runs until something stops it.
-  while (recorder && !recorder->Ended()) recorder->WaitForEnd(1h);
+  while (recorder && !recorder->Ended() && !recorder->Interrupted()) recorder->WaitForEnd(1h);
   lock.lock();
   TakeReports();
   return err::kOk;
@@ -211,6 +211,18 @@ Code WaveAudioDevice::Record(std::optional<std::int64_t> from, std::optional<std
   overwrite_ = overwrite;
   mode_ = WaveMode::kRecording;
   return wait ? WaitForEnd(lock) : err::kOk;
+}
+
+Code WaveAudioDevice::Wait() {
+  std::unique_lock lock(mutex_);
+  TakeReports();
+  return WaitForEnd(lock);
+}
+
+void WaveAudioDevice::Interrupt() {
+  std::lock_guard lock(mutex_);
+  if (player_) player_->Interrupt();
+  if (recorder_) recorder_->Interrupt();
 }
 
 Code WaveAudioDevice::Pause() {

@@ -66,6 +66,11 @@ class WaveAudioDevice {
   Code Play(std::optional<std::int64_t> from, std::optional<std::int64_t> to, bool wait);
   Code Record(std::optional<std::int64_t> from, std::optional<std::int64_t> to, bool overwrite,
               bool wait);
+  // Waits for the play or recording under way to end, or for whatever ends it; with
+  // nothing under way returns at once.
+  Code Wait();
+  // Ends every wait at once (the device is closing).
+  void Interrupt();
   Code Pause();
   Code Resume();
   Code Stop();

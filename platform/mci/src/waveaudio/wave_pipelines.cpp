@@ -69,6 +69,10 @@ class Stream {
     std::lock_guard lock(mutex_);
     return failed_;
   }
+  bool Interrupted() const {
+    std::lock_guard lock(mutex_);
+    return interrupted_;
+  }
   void WaitForEnd(std::chrono::milliseconds bound) const {
     std::unique_lock lock(mutex_);
     changed_.wait_for(lock, bound, [this] { return ended_ || interrupted_; });
@@ -147,6 +151,7 @@ bool Running::SetPaused(bool paused) {
 
 bool Running::Ended() const { return stream_->Ended(); }
 bool Running::Failed() const { return stream_->Failed(); }
+bool Running::Interrupted() const { return stream_->Interrupted(); }
 void Running::WaitForEnd(std::chrono::milliseconds bound) const { stream_->WaitForEnd(bound); }
 void Running::Interrupt() { stream_->Interrupt(); }
 
@@ -220,6 +225,9 @@ Code DecodeFile(const std::string& path, Sound& sound) {
 // ---- playing ---------------------------------------------------------------------------
 
 struct Player::Feed {
+  Feed(const Sound& played, std::int64_t first, std::int64_t end)
+      : sound(played), from(first), to(end), next(first) {}
+
   const Sound& sound;
   std::int64_t from, to;
   std::mutex mutex;
@@ -257,8 +265,7 @@ Player::~Player() { Stop(); }
 std::unique_ptr<Player> Player::Start(const Sound& sound, std::int64_t from, std::int64_t to,
                                       std::string& error) {
   if (!gst_is_initialized()) gst_init(nullptr, nullptr);
-  // NOLINTNEXTLINE(modernize-make-unique): Feed is an aggregate, which make_unique cannot brace.
-  auto feed = std::unique_ptr<Feed>(new Feed{sound, from, to, {}, from});
+  auto feed = std::make_unique<Feed>(sound, from, to);
   auto stream = std::make_unique<Stream>(gst_pipeline_new(nullptr));
   GstElement* source = Make("appsrc", error);
   if (!source) return nullptr;

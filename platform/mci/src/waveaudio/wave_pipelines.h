@@ -40,6 +40,7 @@ class Running {
   bool SetPaused(bool paused);
   bool Ended() const;  // the sound or the limit was reached, or the pipeline failed
   bool Failed() const;
+  bool Interrupted() const;
   // Waits until Ended() or Interrupt(), at most `bound`.
   void WaitForEnd(std::chrono::milliseconds bound) const;
   void Interrupt();

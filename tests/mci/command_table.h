@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../service_client.h"
+#include "service_client.h"
 
 namespace cinelark::testing {
 
