@@ -37,7 +37,7 @@ using namespace std::chrono_literals;
 
 struct MpegVideoDevice::Impl {
   // Bounds of every wait on the pipeline: a stream that never prerolls must not hang.
-  static constexpr auto kOpenBound = 8000ms;
+  static constexpr auto kOpenBound = 5000ms;
   static constexpr auto kSettleBound = 3000ms;
   static constexpr auto kPrerollSlice = 20ms;
 

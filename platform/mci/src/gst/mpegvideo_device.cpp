@@ -79,7 +79,10 @@ Code MpegVideoDevice::Impl::Preroll() {
       return err::kInvalidFile;
     }
     if (state == GST_STATE_CHANGE_SUCCESS || state == GST_STATE_CHANGE_NO_PREROLL) break;
-    if (gst::EventBox::Clock::now() >= deadline) return err::kDeviceNotReady;
+    if (gst::EventBox::Clock::now() >= deadline) {
+      pipeline->GiveUp();
+      return err::kDeviceNotReady;
+    }
   }
   return err::kOk;
 }

@@ -65,7 +65,8 @@ struct Pipeline::BusTarget {
 
 struct Pipeline::Calls {
   std::mutex mutex;
-  int overdue = 0;  // calls that waited out their bound and have not returned
+  int overdue = 0;        // calls that waited out their bound and have not returned
+  bool given_up = false;  // a state change waited for in vain, not completed since
 };
 
 Pipeline::Pipeline(Owned<GstElement> playbin, std::shared_ptr<BusTarget> target)
@@ -106,11 +107,14 @@ Pipeline::~Pipeline() {
     target_->events = nullptr;
     target_->on_window = nullptr;
   }
-  // A stalled pipeline never reaches NULL here: its thread keeps playbin until it does.
-  if (!Stalled())
-    Bounded([](GstElement* playbin) {
-      return gst_element_set_state(playbin, GST_STATE_NULL) != GST_STATE_CHANGE_FAILURE;
-    });
+  // A pipeline that does not answer is not waited for: its thread keeps a reference
+  // to playbin and finishes the teardown if the stalled read ever returns.
+  const auto bound = Stalled() ? std::chrono::milliseconds(0) : kCallBound;
+  Bounded(
+      [](GstElement* playbin) {
+        return gst_element_set_state(playbin, GST_STATE_NULL) != GST_STATE_CHANGE_FAILURE;
+      },
+      bound, true);
 }
 
 GstBusSyncReply Pipeline::OnMessage(GstBus*, GstMessage* message, gpointer target) {
@@ -121,17 +125,15 @@ GstBusSyncReply Pipeline::OnMessage(GstBus*, GstMessage* message, gpointer targe
   return GST_BUS_DROP;
 }
 
-bool Pipeline::Bounded(std::function<bool(GstElement*)> call) {
+bool Pipeline::Bounded(std::function<bool(GstElement*)> call, std::chrono::milliseconds bound,
+                       bool even_if_stalled) {
   struct Result {  // under calls->mutex
     std::condition_variable done;
     bool finished = false, value = false, overdue = false;
   };
   const std::shared_ptr<Calls> calls = calls_;
-  {
-    // Behind a call that has not returned this one would only queue: refused at once.
-    std::lock_guard lock(calls->mutex);
-    if (calls->overdue > 0) return false;
-  }
+  // Behind a call that has not returned this one would only queue: refused at once.
+  if (!even_if_stalled && Stalled()) return false;
   const auto result = std::make_shared<Result>();
   Owned<GstElement> playbin{GST_ELEMENT(gst_object_ref(playbin_.get()))};
   std::thread([calls, result, call = std::move(call), playbin = std::move(playbin)] {
@@ -143,7 +145,7 @@ bool Pipeline::Bounded(std::function<bool(GstElement*)> call) {
     result->done.notify_all();
   }).detach();
   std::unique_lock lock(calls->mutex);
-  if (result->done.wait_for(lock, kCallBound, [&] { return result->finished; })) {
+  if (result->done.wait_for(lock, bound, [&] { return result->finished; })) {
     return result->value;
   }
   result->overdue = true;
@@ -153,7 +155,19 @@ bool Pipeline::Bounded(std::function<bool(GstElement*)> call) {
 
 bool Pipeline::Stalled() const {
   std::lock_guard lock(calls_->mutex);
-  return calls_->overdue > 0;
+  if (calls_->overdue > 0) return true;
+  if (!calls_->given_up) return false;
+  // Given up on: stalled until the state change completes after all.
+  if (gst_element_get_state(playbin_.get(), nullptr, nullptr, 0) == GST_STATE_CHANGE_ASYNC) {
+    return true;
+  }
+  calls_->given_up = false;
+  return false;
+}
+
+void Pipeline::GiveUp() {
+  std::lock_guard lock(calls_->mutex);
+  calls_->given_up = true;
 }
 
 void Pipeline::BusTarget::Handle(GstMessage* message) {

@@ -64,8 +64,12 @@ class Pipeline {
   bool WaitSettled(std::chrono::milliseconds bound);
   // The same, as GStreamer answers: success, failure or still asynchronous.
   GstStateChangeReturn Settle(std::chrono::milliseconds bound);
-  // Whether a call has waited out its bound and not returned yet.
+  // Whether the pipeline does not answer: a call waited out its bound and has not
+  // returned yet, or a state change was given up on (GiveUp) and has not completed.
   bool Stalled() const;
+  // Says that a state change waited for in vain (a preroll or a seek that never
+  // completes): the pipeline counts as stalled until the change completes.
+  void GiveUp();
   // A flushing, accurate seek; returns whether the pipeline accepted it.
   bool Seek(const SeekRequest& request);
   // Sends a step of `frames` video frames to `sink`; completion is counted as a step.
@@ -84,8 +88,10 @@ class Pipeline {
 
   explicit Pipeline(Owned<GstElement> playbin, std::shared_ptr<BusTarget> target);
   static GstBusSyncReply OnMessage(GstBus* bus, GstMessage* message, gpointer target);
-  // Runs `call` on playbin on a thread of its own, waiting at most kCallBound.
-  bool Bounded(std::function<bool(GstElement*)> call);
+  // Runs `call` on playbin on a thread of its own, waiting at most `bound`. Refused
+  // (false) while the pipeline is stalled, unless `even_if_stalled`.
+  bool Bounded(std::function<bool(GstElement*)> call, std::chrono::milliseconds bound = kCallBound,
+               bool even_if_stalled = false);
 
   Owned<GstElement> playbin_;
   std::shared_ptr<BusTarget> target_;

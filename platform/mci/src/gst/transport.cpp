@@ -52,6 +52,7 @@ Code MpegVideoDevice::Impl::Halt(Mode next) {
     if (!pipeline->SetState(GST_STATE_PAUSED) && pipeline->Stalled()) code = err::kDeviceNotReady;
     // A pause that the pipeline never completes: no frame will come, the read stalled.
     if (code == err::kOk && pipeline->Settle(kSettleBound) == GST_STATE_CHANGE_ASYNC) {
+      pipeline->GiveUp();
       code = err::kDeviceNotReady;
     }
     // The sink prerolls on the next frame when it pauses: that frame is what is shown,
@@ -74,6 +75,7 @@ Code MpegVideoDevice::Impl::SeekTime(GstClockTime target, GstClockTime reported)
   if (!pipeline->Seek({rate, target, std::nullopt})) return PipelineFailure();
   // A seek that never prerolls met a read that stalls.
   const bool answered = pipeline->Settle(kSettleBound) != GST_STATE_CHANGE_ASYNC;
+  if (!answered) pipeline->GiveUp();
   segment = {true, rate, std::nullopt};
   position = reported;
   mode = Mode::kStopped;
