@@ -41,7 +41,7 @@ std::string_view ReplyOf(Verb verb, const Row& row) {
     for (const StatusReply& r : kStatusReplies) {
       if (r.phrase == row.phrase) return r.reply;
     }
-    if (row.item != Item::kWait && row.item != Item::kNotify) {
+    if (row.item != Item::kWait && row.item != Item::kNotify && row.item != Item::kTest) {
       std::cerr << "cinelark-commands-doc: no reply form for status item \"" << row.phrase
                 << "\"\n";
       g_unknown_status_row = true;

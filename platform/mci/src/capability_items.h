@@ -21,7 +21,7 @@
   ROW(kCanReverse, "can reverse", "false", nullptr, nullptr)              \
   ROW(kCanStretch, "can stretch", "true", nullptr, nullptr)               \
   ROW(kCanStretchInput, "can stretch input", "false", nullptr, nullptr)   \
-  ROW(kCanTest, "can test", "false", nullptr, nullptr)                    \
+  ROW(kCanTest, "can test", "true", nullptr, nullptr)                     \
   ROW(kHasStill, "has still", "false", nullptr, nullptr)                  \
   ROW(kMaximumPlayRate, "maximum play rate", "?", nullptr, nullptr)       \
   ROW(kMinimumPlayRate, "minimum play rate", "0", nullptr, nullptr)       \

@@ -52,7 +52,9 @@ constexpr std::array<std::span<const Slot>, 13> kShapes{
     kRectSlots,  kOnOffSlots,    kChannelOnOffSlots, kTimeFormatSlots, kDoorSlots,
     kStateSlots, kStyleSlots,    kFormatTagSlots};
 
-constexpr std::array kCommon{Row{"wait", Item::kWait}, Row{"notify", Item::kNotify}};
+// `test` checks a command and does nothing (not for open and close).
+constexpr std::array kCommon{Row{"wait", Item::kWait}, Row{"notify", Item::kNotify},
+                             Row{"test", Item::kTest}};
 
 constexpr std::array kOpen{
     Row{"type", Item::kType, Shape::kText}, Row{"alias", Item::kAlias, Shape::kText},
@@ -66,7 +68,13 @@ constexpr std::array<Row, 0> kPlain{};
 
 constexpr std::array kPlay{Row{"from", Item::kFrom, Shape::kPosition},
                            Row{"to", Item::kTo, Shape::kPosition},
-                           Row{"fullscreen", Item::kFullscreen}};
+                           Row{"fullscreen", Item::kFullscreen},
+                           Row{"repeat", Item::kRepeat},
+                           Row{"reverse", Item::kReverse},
+                           Row{"window", Item::kPlayWindow}};
+
+// `hold` keeps the picture, as every stop does.
+constexpr std::array kStop{Row{"hold", Item::kHold}};
 
 constexpr std::array kSeek{Row{"to start", Item::kToStart, Shape::kNone, 1},
                            Row{"to end", Item::kToEnd, Shape::kNone, 1},
@@ -80,6 +88,7 @@ constexpr std::array kSet{Row{"time format", Item::kTimeFormat, Shape::kTimeForm
                           Row{"audio", Item::kAudio, Shape::kChannelOnOff, 1},
                           Row{"video", Item::kVideo, Shape::kOnOff, 1},
                           Row{"door", Item::kDoor, Shape::kDoorWord, 1},
+                          Row{"seek exactly", Item::kSeekExactly, Shape::kOnOff, 1},
                           // The wave format goes together, as classic programs send it.
                           Row{"bitspersample", Item::kBitsPerSample, Shape::kInt32},
                           Row{"samplespersec", Item::kSamplesPerSec, Shape::kInt32},
@@ -88,7 +97,13 @@ constexpr std::array kSet{Row{"time format", Item::kTimeFormat, Shape::kTimeForm
                           Row{"alignment", Item::kAlignment, Shape::kInt32},
                           Row{"bytespersec", Item::kBytesPerSec, Shape::kInt32}};
 
-constexpr std::array kSetAudio{Row{"volume to", Item::kVolume, Shape::kInt32, 1},
+constexpr std::array kSetAudio{Row{"on", Item::kSwitchOn, Shape::kNone, 1},
+                               Row{"off", Item::kSwitchOff, Shape::kNone, 1},
+                               Row{"left", Item::kLeftSwitch, Shape::kOnOff, 1},
+                               Row{"right", Item::kRightSwitch, Shape::kOnOff, 1},
+                               Row{"bass to", Item::kBass, Shape::kInt32, 1},
+                               Row{"treble to", Item::kTreble, Shape::kInt32, 1},
+                               Row{"volume to", Item::kVolume, Shape::kInt32, 1},
                                Row{"left volume to", Item::kLeftVolume, Shape::kInt32, 1},
                                Row{"right volume to", Item::kRightVolume, Shape::kInt32, 1}};
 
@@ -124,6 +139,9 @@ constexpr std::array kSysInfo{
     Row{"quantity", Item::kQuantity, Shape::kNone, 1}, Row{"name", Item::kName, Shape::kInt32, 1},
     Row{"installname", Item::kInstallName, Shape::kNone, 1}, Row{"open", Item::kOpenOnly}};
 
+constexpr std::array kSetVideo{Row{"on", Item::kSwitchOn, Shape::kNone, 1},
+                               Row{"off", Item::kSwitchOff, Shape::kNone, 1}};
+
 constexpr std::array kDelete{Row{"from", Item::kFrom, Shape::kPosition},
                              Row{"to", Item::kTo, Shape::kPosition}};
 
@@ -132,7 +150,7 @@ constexpr std::array kVerbs{VerbTable{"open", Verb::kOpen, kOpen, false},
                             VerbTable{"play", Verb::kPlay, kPlay, false},
                             VerbTable{"pause", Verb::kPause, kPlain, false},
                             VerbTable{"resume", Verb::kResume, kPlain, false},
-                            VerbTable{"stop", Verb::kStop, kPlain, false},
+                            VerbTable{"stop", Verb::kStop, kStop, false},
                             VerbTable{"seek", Verb::kSeek, kSeek, true},
                             VerbTable{"step", Verb::kStep, kStep, false},
                             VerbTable{"set", Verb::kSet, kSet, true},
@@ -146,7 +164,8 @@ constexpr std::array kVerbs{VerbTable{"open", Verb::kOpen, kOpen, false},
                             VerbTable{"save", Verb::kSave, kPlain, false, true},
                             VerbTable{"delete", Verb::kDelete, kDelete, false},
                             VerbTable{"capability", Verb::kCapability, kCapability, true},
-                            VerbTable{"sysinfo", Verb::kSysInfo, kSysInfo, true}};
+                            VerbTable{"sysinfo", Verb::kSysInfo, kSysInfo, true},
+                            VerbTable{"setvideo", Verb::kSetVideo, kSetVideo, true}};
 
 std::string DescribeValue(Shape shape) {
   std::string text;

@@ -46,6 +46,7 @@ enum class Verb : std::uint8_t {
   kDelete,
   kCapability,
   kSysInfo,
+  kSetVideo,
 };
 
 // Every item of every verb. The meaning of an item is given by the verb that carries it.
@@ -53,6 +54,7 @@ enum class Verb : std::uint8_t {
 enum class Item : std::uint8_t {
   kWait,
   kNotify,
+  kTest,
   // open
   kType,
   kAlias,
@@ -94,6 +96,16 @@ enum class Item : std::uint8_t {
 #define CINELARK_MCI_ITEM_ENUMERATOR(item, ...) item,
   CINELARK_MCI_CAPABILITY_ITEMS(CINELARK_MCI_ITEM_ENUMERATOR)
 #undef CINELARK_MCI_ITEM_ENUMERATOR
+  // play, stop, setaudio, setvideo
+  kRepeat,
+  kPlayWindow,
+  kHold,
+  kSwitchOn,
+  kSwitchOff,
+  kLeftSwitch,
+  kRightSwitch,
+  kBass,
+  kTreble,
   // sysinfo
   kQuantity,
   kName,

@@ -83,21 +83,26 @@ Code Interpreter::RunParsed(std::string_view text, std::string& reply) {
   const ParseResult parsed = Parse(text);
   if (parsed.code != err::kOk) return parsed.code;
   const Command& command = parsed.command;
+  // `test` checks a command and does nothing; open and close do not take it.
+  const bool test = command.Has(Item::kTest);
+  if (test && (command.verb == Verb::kOpen || command.verb == Verb::kClose)) {
+    return err::kUnrecognizedKeyword;
+  }
   if (command.verb == Verb::kOpen) return Open(command);
   if (command.verb == Verb::kSysInfo) return SysInfo(command, reply);
   const std::string name = ToLowerAscii(command.device);
   if (name == kAll) {
     if (command.verb == Verb::kClose) return Close({});
-    return RunOnAll(command, reply);
+    return test ? err::kOk : RunOnAll(command, reply);
   }
   if (name == kCdAudio) {
     std::lock_guard turn(cdaudio_lock_);
-    return cdaudio_->Execute(command, reply);
+    return test ? err::kOk : cdaudio_->Execute(command, reply);
   }
   if (command.verb == Verb::kClose) return Close(name);
   const std::shared_ptr<Slot> slot = FindSlot(name);
   if (slot == nullptr) return err::kInvalidDeviceName;
-  return RunOn(*slot, command, reply);
+  return test ? err::kOk : RunOn(*slot, command, reply);
 }
 
 // Runs `command` in the device's turn; a wait that follows gives the turn back.

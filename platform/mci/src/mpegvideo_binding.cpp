@@ -84,6 +84,8 @@ Code Answer(Video& video, const Command&, const Arg* arg, const std::string& pat
 
 // The wait of `play ... wait` comes afterwards, from WaitFor(), without the turn.
 Code Play(Video& video, const Command& command, const Arg*, const std::string&, std::string&) {
+  // Files play forward only, and once: the device has no reverse play and no loop.
+  if (command.Has(Item::kReverse) || command.Has(Item::kRepeat)) return err::kUnsupportedFunction;
   return video.Play(ValueOf(command, Item::kFrom), ValueOf(command, Item::kTo),
                     command.Has(Item::kFullscreen), false);
 }
@@ -115,12 +117,29 @@ Code Set(Video& video, const Command&, const Arg* arg, const std::string&, std::
       return video.SetAudio(ChannelOf(arg->words[0]), arg->words[1] == Word::kOn);
     case Item::kVideo:
       return video.SetVideo(arg->words[0] == Word::kOn);
+    case Item::kSeekExactly:
+      video.SetSeekExactly(arg->words[0] == Word::kOn);
+      return err::kOk;
     default:
       return err::kUnsupportedFunction;  // the door belongs to cdaudio
   }
 }
 
 Code SetAudio(Video& video, const Command&, const Arg* arg, const std::string&, std::string&) {
+  switch (arg->item) {
+    case Item::kSwitchOn:
+    case Item::kSwitchOff:
+      return video.SetAudio(Channel::kAll, arg->item == Item::kSwitchOn);
+    case Item::kLeftSwitch:
+    case Item::kRightSwitch:
+      return video.SetAudio(arg->item == Item::kLeftSwitch ? Channel::kLeft : Channel::kRight,
+                            arg->words[0] == Word::kOn);
+    case Item::kBass:
+    case Item::kTreble:
+      return err::kUnsupportedFunction;  // no tone controls
+    default:
+      break;
+  }
   const Channel channel = arg->item == Item::kLeftVolume    ? Channel::kLeft
                           : arg->item == Item::kRightVolume ? Channel::kRight
                                                             : Channel::kAll;
@@ -188,7 +207,11 @@ constexpr std::array kVerbs{
     VerbRow{Verb::kWhere, Where},
     VerbRow{Verb::kPut, Put},
     VerbRow{Verb::kWindow, Window},
-    VerbRow{Verb::kCapability, Capability}};
+    VerbRow{Verb::kCapability, Capability},
+    VerbRow{Verb::kSetVideo,
+            [](Video& v, const Command&, const Arg* arg, const std::string&, std::string&) {
+              return v.SetVideo(arg->item == Item::kSwitchOn);
+            }}};
 
 class MpegVideoBinding final : public Device {
  public:

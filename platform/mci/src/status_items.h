@@ -28,7 +28,13 @@
   ROW(kFrameRate, "frame rate", FrameRate(), Number)                       \
   ROW(kNominalFrameRate, "nominal frame rate", NominalFrameRate(), Number) \
   ROW(kMonitorInput, "monitor input", MonitorInput(), Text)                \
-  ROW(kMonitorOutput, "monitor output", MonitorOutput(), Text)
+  ROW(kMonitorOutput, "monitor output", MonitorOutput(), Text)             \
+  ROW(kMediaPresent, "media present", MediaPresent(), TrueFalse)           \
+  ROW(kNumberOfTracks, "number of tracks", NumberOfTracks(), Number)       \
+  ROW(kCurrentTrack, "current track", CurrentTrack(), Number)              \
+  ROW(kStartPosition, "start position", StartPosition(), Number)           \
+  ROW(kForward, "forward", Forward(), TrueFalse)                           \
+  ROW(kSeekExactly, "seek exactly", SeekExactly(), OnOff)
 
 // The items only the waveaudio device answers (waveaudio/wave_device.h, its binding
 // waveaudio_binding.cpp); `set` shares the format ones.

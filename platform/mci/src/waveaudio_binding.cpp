@@ -44,6 +44,11 @@ constexpr std::array kQueries{
     QueryRow{Item::kLength, [](Wave& w) { return Number(w.Length()); }},
     QueryRow{Item::kPosition, [](Wave& w) { return Number(w.Position()); }},
     QueryRow{Item::kTimeFormat, [](Wave& w) { return TimeFormatText(w.CurrentTimeFormat()); }},
+    QueryRow{Item::kMediaPresent, [](Wave&) { return std::string("true"); }},
+    QueryRow{Item::kNumberOfTracks, [](Wave&) { return std::string("1"); }},
+    QueryRow{Item::kCurrentTrack, [](Wave&) { return std::string("1"); }},
+    QueryRow{Item::kStartPosition, [](Wave&) { return std::string("0"); }},
+    QueryRow{Item::kForward, [](Wave&) { return std::string("true"); }},
     QueryRow{Item::kProduct, [](Wave&) { return std::string("Cinelark Wave Audio"); }},
     QueryRow{Item::kVersion, [](Wave&) { return MpegVideoDevice::Version(); }},
     QueryRow{Item::kFile, [](Wave& w) { return w.File(); }},
@@ -75,6 +80,7 @@ Code Answer(Wave& wave, const Command&, const Arg* arg, std::string& reply) {
 }
 
 Code Play(Wave& wave, const Command& command, const Arg*, std::string&) {
+  if (command.Has(Item::kReverse) || command.Has(Item::kRepeat)) return err::kUnsupportedFunction;
   return wave.Play(ValueOf(command, Item::kFrom), ValueOf(command, Item::kTo), false);
 }
 

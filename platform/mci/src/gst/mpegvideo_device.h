@@ -76,7 +76,16 @@ class MpegVideoDevice {
   std::int32_t FrameRate() const;         // frames per second x 1000
   std::int32_t NominalFrameRate() const;  // frames per second x 1000
   static std::string MonitorInput();      // "file"
-  static std::string MonitorOutput();     // "file"
+  // A file is one track, always present, played forward from 0.
+  static bool MediaPresent() { return true; }
+  static std::int32_t NumberOfTracks() { return 1; }
+  static std::int32_t CurrentTrack() { return 1; }
+  static std::int64_t StartPosition() { return 0; }
+  static bool Forward() { return true; }
+  // Seeks always land on the exact frame; the setting is kept for `status` only.
+  void SetSeekExactly(bool on) { seek_exactly_ = on; }
+  bool SeekExactly() const { return seek_exactly_; }
+  static std::string MonitorOutput();  // "file"
 
   // Window. 346 for audio-only media or without an X display.
   Code WhereSource(Rect& rect) const;
@@ -91,6 +100,7 @@ class MpegVideoDevice {
   struct Impl;
   explicit MpegVideoDevice(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;
+  bool seek_exactly_ = true;
 };
 
 }  // namespace cinelark::mci

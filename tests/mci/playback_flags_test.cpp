@@ -1,0 +1,112 @@
+// Flags and items of the classic playback commands that ported programs send, through
+// mciSendStringA on the generated clip: the test flag, play and stop flags, seek
+// exactly, the status items of a file, setaudio and setvideo switches.
+#include <gtest/gtest.h>
+
+#include "command_table.h"
+
+namespace cinelark::testing {
+namespace {
+
+class PlaybackFlags : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(Send("close all").code, 0);
+    ASSERT_EQ(Send("open " + Quoted(MediaPath("clip320.mp4")) + " alias v").code, 0);
+  }
+  void TearDown() override { EXPECT_EQ(Send("close all").code, 0); }
+};
+
+TEST_F(PlaybackFlags, TestChecksAndDoesNothing) {
+  RunSteps({
+      {"play v test"},
+      {"status v mode", 0, "stopped"},
+      {"seek v to 1000 test"},
+      {"status v position", 0, "0"},
+      {"status v mode test", 0, ""},
+      {"set v time format frames test"},
+      {"status v time format", 0, "milliseconds"},
+      {"play v frum 3 test", 259},  // the command itself is still checked
+      {"play nosuch test", 263},
+      {"play all test"},
+      {"set cdaudio door open test"},
+      {"open {clip320.mp4} alias w test", 259},
+      {"close v test", 259},
+      {"capability v can test", 0, "true"},
+  });
+}
+
+TEST_F(PlaybackFlags, PlayAndStopFlags) {
+  RunSteps({
+      {"play v repeat", 274},  // files play once
+      {"play v reverse", 274},
+      {"capability v can reverse", 0, "false"},
+      {"status v mode", 0, "stopped"},
+      {"play v from 4500 window wait"},
+      {"status v position", 0, "5000"},
+      {"play v from 0"},
+      {"stop v hold"},
+      {"status v mode", 0, "stopped"},
+      {"open {tone.wav} alias w"},
+      {"play w repeat", 274},
+      {"play w reverse", 274},
+  });
+}
+
+TEST_F(PlaybackFlags, StatusItemsOfAFile) {
+  RunSteps({
+      {"status v media present", 0, "true"},
+      {"status v number of tracks", 0, "1"},
+      {"status v current track", 0, "1"},
+      {"status v start position", 0, "0"},
+      {"status v forward", 0, "true"},
+      {"status v seek exactly", 0, "on"},
+      {"set v seek exactly off"},
+      {"status v seek exactly", 0, "off"},
+      {"seek v to 2000"},  // seeks stay exact
+      {"status v position", 0, "2000"},
+      {"set v seek exactly on"},
+      {"status v seek exactly", 0, "on"},
+      {"set v seek exactly maybe", 290},
+      {"open {tone.wav} alias w"},
+      {"status w media present", 0, "true"},
+      {"status w number of tracks", 0, "1"},
+      {"status w start position", 0, "0"},
+      {"status w seek exactly", 274},
+  });
+}
+
+TEST_F(PlaybackFlags, SetAudioAndSetVideoSwitches) {
+  RunSteps({
+      {"setaudio v volume to 600"},
+      {"setaudio v off"},
+      {"status v audio", 0, "off"},
+      {"status v volume", 0, "600"},  // the volumes survive
+      {"setaudio v on"},
+      {"status v audio", 0, "on"},
+      {"setaudio v left off"},
+      {"status v audio", 0, "on"},  // the right channel still plays
+      {"setaudio v right off"},
+      {"status v audio", 0, "off"},
+      {"setaudio v left on"},
+      {"status v audio", 0, "on"},
+      {"setaudio v right on"},
+      {"setaudio v left maybe", 290},
+      {"setaudio v on off", 284},
+      {"setaudio v bass to 500", 274},
+      {"setaudio v treble to 500", 274},
+      {"status v left volume", 0, "1000"},
+      {"setvideo v off"},
+      {"status v video", 0, "off"},
+      {"setvideo v on"},
+      {"status v video", 0, "on"},
+      {"setvideo v", 273},
+      {"setvideo v brightness to 5", 259},
+      {"open {tone.wav} alias w"},
+      {"setaudio w off", 274},
+      {"setvideo w off", 274},
+  });
+}
+
+}  // namespace
+}  // namespace cinelark::testing
