@@ -2,6 +2,7 @@
 #include <iostream>
 #include <string_view>
 
+#include "explain.h"
 #include "grammar.h"
 #include "shell.h"
 
@@ -15,16 +16,21 @@ constexpr std::string_view kUsage =
     "  -e       stop at the first error\n"
     "  --tsv    print one line per command: CODE<TAB>REPLY-OR-ERROR-TEXT\n"
     "  --help   show this text and every command with its keywords\n"
+    "  --help VERB  each keyword of VERB with its units, range and an example\n"
     "  --version  show the version\n"
     "Exit status: 0 when every command succeeded, 1 otherwise, 2 for bad usage.\n";
 
-enum class Parsed { kRun, kHelp, kVersion, kBad };
+enum class Parsed { kRun, kHelp, kVerbHelp, kVersion, kBad };
 
 Parsed ParseOptions(int argc, char** argv, cinelark::mcish::Options& options, int& first) {
   for (first = 1; first < argc; ++first) {
     const std::string_view arg = argv[first];
     if (arg == "--") return ++first, Parsed::kRun;
-    if (arg == "--help" || arg == "-h") return Parsed::kHelp;
+    if (arg == "--help" || arg == "-h") {
+      // --help VERB: that verb's keywords with their units, ranges and examples.
+      if (first + 1 < argc) return ++first, Parsed::kVerbHelp;
+      return Parsed::kHelp;
+    }
     if (arg == "--version") return Parsed::kVersion;
     if (arg == "-e") {
       options.stop_at_error = true;
@@ -49,6 +55,15 @@ int main(int argc, char** argv) {
     case Parsed::kHelp:
       std::cout << kUsage << "\nCommands:\n" << cinelark::mci::GrammarHelp();
       return 0;
+    case Parsed::kVerbHelp: {
+      const std::string help = cinelark::mcish::VerbHelp(argv[first]);
+      if (help.empty()) {
+        std::cerr << "mcish: no command " << argv[first] << "; mcish --help lists them\n";
+        return 2;
+      }
+      std::cout << help;
+      return 0;
+    }
     case Parsed::kVersion:
       std::cout << "mcish " << CINELARK_VERSION << '\n';
       return 0;

@@ -9,6 +9,8 @@
 #include <ostream>
 #include <thread>
 
+#include "explain.h"
+
 namespace cinelark::mcish {
 namespace {
 
@@ -93,7 +95,9 @@ bool Shell::RunCommand(std::string_view command) {
   if (options_.tsv) {
     out_ << code << '\t' << EscapeField(answer) << '\n';
   } else if (code != 0) {
-    err_ << "mcish: error " << code << ": " << answer << '\n';
+    // The word that is wrong, where the command table can tell, else the service's text.
+    const std::string detail = Explain(command, code);
+    err_ << "mcish: error " << code << ": " << (detail.empty() ? answer : detail) << '\n';
   } else if (!answer.empty()) {
     out_ << answer << '\n';
   }

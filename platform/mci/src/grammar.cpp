@@ -167,6 +167,8 @@ constexpr std::array kVerbs{VerbTable{"open", Verb::kOpen, kOpen, false},
                             VerbTable{"sysinfo", Verb::kSysInfo, kSysInfo, true},
                             VerbTable{"setvideo", Verb::kSetVideo, kSetVideo, true}};
 
+}  // namespace
+
 std::string DescribeValue(Shape shape) {
   std::string text;
   for (const Slot& slot : SlotsOf(shape)) {
@@ -185,7 +187,23 @@ std::string DescribeValue(Shape shape) {
   return text;
 }
 
-}  // namespace
+std::string SampleValue(const Slot& slot) {
+  switch (slot.kind) {
+    case SlotKind::kPosition:
+      return "1000";
+    case SlotKind::kInt32:
+      return "500";
+    case SlotKind::kWindowId:
+      return "4194305";
+    case SlotKind::kText:
+      return "\"clip file.mp4\"";
+    case SlotKind::kConstant:
+      return slot.words && !slot.words->spellings.empty()
+                 ? std::string(slot.words->spellings.front().text)
+                 : "on";
+  }
+  return "0";
+}
 
 std::span<const Slot> SlotsOf(Shape shape) { return kShapes.at(static_cast<std::size_t>(shape)); }
 

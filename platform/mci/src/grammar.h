@@ -207,6 +207,13 @@ const VerbTable& TableOf(Verb verb);
 // The row of `item` in `verb`'s table (or the common rows), or nullptr.
 const Row* FindRow(Verb verb, Item item);
 
+// A value that fits `slot`, for examples and test inputs: "1000", "500", a window id,
+// a quoted file name, the first word of a constant.
+std::string SampleValue(const Slot& slot);
+
+// The values of `shape` as help writes them, each after a blank: " N", " on|off".
+std::string DescribeValue(Shape shape);
+
 // "verb device" followed by one line per item: the text `mcish --help` shows.
 std::string GrammarHelp();
 

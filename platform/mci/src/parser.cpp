@@ -111,24 +111,31 @@ Code CheckConflicts(const Command& command, const Row& row) {
   return err::kOk;
 }
 
-// Reads the items from token `at` on.
+// Reads the items from token `at` on. On an error `result.token` is the token it is
+// about (tokens.size() for one that is missing) and `result.row` the item being read.
 Code ParseItems(const VerbTable& table, const std::vector<Token>& tokens, std::size_t at,
-                Command& command) {
+                ParseResult& result) {
+  Command& command = result.command;
   while (at < tokens.size()) {
     std::size_t used = 0;
+    result.token = at;
     const Row* row = MatchRow(table, tokens, at, used);
     if (row == nullptr) return NotAKeyword(tokens[at]);
+    result.row = row;
     if (const Code code = CheckConflicts(command, *row); code != err::kOk) return code;
     at += used;
     Arg arg;
     arg.item = row->item;
     const std::span<const Slot> slots = SlotsOf(row->shape);
     for (std::size_t i = 0; i < slots.size(); ++i, ++at) {
+      result.token = at;
       const Token* token = at < tokens.size() ? &tokens[at] : nullptr;
       if (const Code code = ReadSlot(slots[i], token, i, arg); code != err::kOk) return code;
     }
     command.args.push_back(std::move(arg));
   }
+  result.token = tokens.size();
+  result.row = nullptr;
   if (table.needs_item && command.MainItem() == nullptr) return err::kMissingParameter;
   return err::kOk;
 }
@@ -169,7 +176,7 @@ ParseResult Parse(std::string_view text) {
       (tokens[at].quoted || MatchRow(*table, tokens, at, used) == nullptr)) {
     result.command.file = tokens[at++].text;
   }
-  result.code = ParseItems(*table, tokens, at, result.command);
+  result.code = ParseItems(*table, tokens, at, result);
   if (result.code != err::kOk) result.command = {};
   return result;
 }

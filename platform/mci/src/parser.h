@@ -50,6 +50,11 @@ struct Command {
 struct ParseResult {
   Code code = err::kOk;
   Command command;  // meaningful only when code is 0
+  // When an item is refused: the index of the token the error is about (the token
+  // count when a value is missing at the end) and the row being read, if any; a shell
+  // uses them to name the wrong word.
+  std::size_t token = 0;
+  const Row* row = nullptr;
 };
 
 ParseResult Parse(std::string_view text);

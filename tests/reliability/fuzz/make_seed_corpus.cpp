@@ -15,24 +15,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace cinelark::mci;
 
-std::string SampleValue(const Slot& slot) {
-  switch (slot.kind) {
-    case SlotKind::kPosition:
-      return "1000";
-    case SlotKind::kInt32:
-      return "500";
-    case SlotKind::kWindowId:
-      return "4194305";
-    case SlotKind::kText:
-      return "\"clip file.mp4\"";
-    case SlotKind::kConstant:
-      return slot.words && !slot.words->spellings.empty()
-                 ? std::string(slot.words->spellings.front().text)
-                 : "on";
-  }
-  return "0";
-}
-
 std::string ItemText(const Row& row) {
   std::string text(row.phrase);
   for (const Slot& slot : SlotsOf(row.shape)) text += " " + SampleValue(slot);
