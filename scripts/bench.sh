@@ -18,7 +18,9 @@ build=${CINELARK_BENCH_BUILD:-$root/build-bench}
 cmake -S . -B "$build" -G Ninja -DCINELARK_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" --target cinelark-bench
 media=$build/test-media
+echo "bench: generating media (once; kept in $media)" >&2
 bash tests/media/make-media.sh "$media"
+bash bench/make-media.sh "$media"
 export CINELARK_BENCH_MEDIA=$media
 
 # shellcheck source=scripts/test-env.sh
@@ -48,9 +50,11 @@ open_figures() {  # open_figures FILE: process start to first frame ready
   fi
 }
 
-playback_figures() {  # CPU seconds and peak RSS over the whole 10 s 1080p clip, in a window
-  local file=$media/clip1080.mp4 figure="10 s 1080p playback"
-  local usage=(--report usage --timeout-s 60)
+# usage_figures FIGURE FILE [demo]: CPU seconds and peak RSS over the whole clip, in a
+# window, for each player; with "demo" the demo window plays it too.
+usage_figures() {
+  local figure=$1 file=$media/$2
+  local usage=(--report usage --timeout-s 90)
   "${run[@]}" "${usage[@]}" --figure "$figure" --subject gst-play-1.0 \
     -- gst-play-1.0 --no-interactive --videosink=ximagesink "$file"
   if have mpv; then
@@ -61,17 +65,56 @@ playback_figures() {  # CPU seconds and peak RSS over the whole 10 s 1080p clip,
       --stdin "open \"$file\" type mpegvideo alias movie"$'\n'"play movie wait"$'\n'"close movie"$'\n' \
       -- "$mcish" --tsv -e
   fi
-  if have "$build/bin/cinelark-bench-demo"; then
+  if [ "${3:-}" = demo ] && have "$build/bin/cinelark-bench-demo"; then
     "${run[@]}" "${usage[@]}" --figure "$figure" --subject "cinelark (demo)" \
       -- "$build/bin/cinelark-bench-demo" "$file"
   fi
 }
 
+# devices_script N: mcish commands that open N 720p devices in one process, play them
+# together and close them when the last has played to its end.
+devices_script() {
+  local n=$1 i text=""
+  for ((i = 1; i <= n; ++i)); do
+    text+="open \"$media/clip720.mp4\" type mpegvideo alias m$i"$'\n'
+  done
+  for ((i = 1; i < n; ++i)); do text+="play m$i"$'\n'; done
+  text+="play m$n wait"$'\n'"close all"$'\n'
+  printf '%s' "$text"
+}
+
+# Peak memory of one process with 1 and with 4 playing 720p devices: the difference,
+# shared by the 3 extra devices, is the memory an extra device costs.
+device_memory_figure() {
+  have "$mcish" || return 0
+  local one four
+  one=$("${run[@]}" --report usage --figure one --subject s --stdin "$(devices_script 1)" \
+    -- "$mcish" --tsv -e | awk -F'\t' '/peak RSS/ { print $3 }')
+  four=$("${run[@]}" --report usage --figure four --subject s --stdin "$(devices_script 4)" \
+    -- "$mcish" --tsv -e | awk -F'\t' '/peak RSS/ { print $3 }')
+  awk -v one="$one" -v four="$four" 'BEGIN {
+    f = "peak memory per extra 720p device, 4 in one process"
+    if (one == "" || four == "" || one == "failed" || four == "failed") printf "%s\tcinelark (mcish)\tfailed\tMB\n", f
+    else printf "%s\tcinelark (mcish)\t%.3f\tMB\n", f, (four - one) / 3
+  }'
+}
+
+progress() { echo "bench: $*" >&2; }
 {
+  progress "open to first frame"
   open_figures clip1080.mp4
   open_figures clip320.webm
-  playback_figures
+  progress "10 s 1080p playback"
+  usage_figures "10 s 1080p playback" clip1080.mp4 demo
+  for clip in clip4k30-h264 clip4k60-h264 clip4k30-hevc clip4k60-hevc; do
+    progress "20 s 4K playback, $clip"
+    usage_figures "20 s 4K playback, $clip" "$clip.mp4"
+  done
+  progress "memory per extra device"
+  device_memory_figure
+  progress "in-process figures (seeks, round trips)"
   "$build/bin/cinelark-bench-micro" --benchmark_color=false 2>"$build/bench-micro.log"
 } | tee -a "$results" >/dev/null
 
+progress "done; raw rows in $results"
 awk -f bench/table.awk "$results"

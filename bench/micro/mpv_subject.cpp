@@ -186,6 +186,10 @@ bool MpvSubject::Seek(std::int64_t ms, bool, std::string& error) {
 }
 
 std::optional<std::int64_t> MpvSubject::PositionMs() {
+  // mpv reports a seek's target as its position at once; the target frame is shown only
+  // when "seeking" turns false (playback restarted there), so no position before that.
+  const auto seeking = Request(R"(["get_property", "seeking"])");
+  if (!seeking || *seeking == "true") return std::nullopt;
   const auto data = Request(R"(["get_property", "time-pos"])");
   if (!data || data->empty()) return std::nullopt;
   return std::llround(std::strtod(data->c_str(), nullptr) * 1000.0);
