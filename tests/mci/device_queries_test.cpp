@@ -150,5 +150,30 @@ TEST_F(DeviceQueries, OpenChoosesTheType) {
        {"nosuchtype!tone.wav", Element("nosuchtype", "tone.wav")}});
 }
 
+TEST_F(DeviceQueries, AutoOpen) {
+  RunSteps({
+      {"status {tone.wav} length", 0, "2000"},  // opened, answered, closed
+      {"sysinfo all quantity open", 0, "0"},
+      {"info {clip320.mp4} product", 0, "Cinelark Media Engine"},
+      {"capability {tone.wav} can record", 0, "true"},
+      {"play {tone.wav} from 1800 wait"},
+      {"sysinfo all quantity open", 0, "0"},
+      {"play {tone.wav}"},  // stays open while it plays
+      {"sysinfo all quantity open", 0, "1"},
+      {"status {tone.wav} mode", 0, "playing"},
+      {"stop {tone.wav}"},
+      {"sysinfo all quantity open", 0, "0"},  // closed once its play is over
+      {"play {tone.wav}"},
+      {"close {tone.wav}"},
+      {"sysinfo all quantity open", 0, "0"},
+      {"play {tone.wav} notify", 300},
+      {"seek {tone.wav} to 5", 303},
+      {"set {tone.wav} time format ms", 303},
+      {"status {missing.wav} length", 275},
+      {"status nothing mode", 263},  // not a file name
+      {"sysinfo all quantity open", 0, "0"},
+  });
+}
+
 }  // namespace
 }  // namespace cinelark::testing

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <new>
@@ -41,12 +42,14 @@ Code WindowOf(const Command& command, WindowSpec& window) {
 }  // namespace
 
 struct Interpreter::Slot {
-  std::mutex turn;                 // held by the command inside the device
-  std::condition_variable idle;    // signalled when the last waiter leaves
-  int waiting = 0;                 // commands waiting without the turn (under `turn`)
-  std::unique_ptr<Device> device;  // under `turn`; null while opening, after a failed
-                                   // open and once torn down
-  std::string type;                // the device type it was opened as; never changes
+  std::mutex turn;                       // held by the command inside the device
+  std::condition_variable idle;          // signalled when the last waiter leaves
+  int waiting = 0;                       // commands waiting without the turn (under `turn`)
+  std::unique_ptr<Device> device;        // under `turn`; null while opening, after a failed
+                                         // open and once torn down
+  std::string type;                      // the device type it was opened as; never changes
+  std::atomic<bool> auto_opened{false};  // opened by a command naming its file; closes
+                                         // itself once its play is over
 };
 
 Interpreter::Interpreter(DeviceFactory mpegvideo, std::unique_ptr<Device> cdaudio)
@@ -88,6 +91,7 @@ Code Interpreter::RunParsed(std::string_view text, std::string& reply) {
   if (test && (command.verb == Verb::kOpen || command.verb == Verb::kClose)) {
     return err::kUnrecognizedKeyword;
   }
+  CloseFinishedAutoOpened();
   if (command.verb == Verb::kOpen) return Open(command);
   if (command.verb == Verb::kSysInfo) return SysInfo(command, reply);
   const std::string name = ToLowerAscii(command.device);
@@ -101,8 +105,52 @@ Code Interpreter::RunParsed(std::string_view text, std::string& reply) {
   }
   if (command.verb == Verb::kClose) return Close(name);
   const std::shared_ptr<Slot> slot = FindSlot(name);
-  if (slot == nullptr) return err::kInvalidDeviceName;
+  if (slot == nullptr) return test ? err::kInvalidDeviceName : AutoOpen(command, name, reply);
   return test ? err::kOk : RunOn(*slot, command, reply);
+}
+
+// A command naming a file that is not open opens it (the device type from its name),
+// runs, and closes it again; a play keeps it open until the play is over. Only a name
+// that holds a '/' or ends in an extension is a file: any other name gives 263.
+Code Interpreter::AutoOpen(const Command& command, const std::string& name, std::string& reply) {
+  const std::string& file = command.device;
+  const std::size_t dot = file.find_last_of("./");
+  const bool path = file.find('/') != std::string::npos ||
+                    (dot != std::string::npos && file[dot] == '.' && dot + 1 < file.size());
+  if (!path) return err::kInvalidDeviceName;
+  if (command.Has(Item::kNotify)) return err::kNotifyOnAutoOpen;
+  constexpr std::array kAutoVerbs{Verb::kPlay, Verb::kStatus, Verb::kInfo, Verb::kCapability};
+  if (std::find(kAutoVerbs.begin(), kAutoVerbs.end(), command.verb) == kAutoVerbs.end()) {
+    return err::kIllegalForAutoOpen;
+  }
+  Command open;
+  open.verb = Verb::kOpen;
+  open.device = file;
+  if (const Code code = Open(open); code != err::kOk) return code;
+  const std::shared_ptr<Slot> slot = FindSlot(name);
+  if (slot == nullptr) return err::kInvalidDeviceName;  // closed meanwhile
+  slot->auto_opened = true;
+  const Code code = RunOn(*slot, command, reply);
+  if (code != err::kOk || command.verb != Verb::kPlay || command.Has(Item::kWait)) Close(name);
+  return code;
+}
+
+// Closes the automatically opened devices whose play is over (each command looks).
+void Interpreter::CloseFinishedAutoOpened() {
+  std::vector<std::pair<std::string, std::shared_ptr<Slot>>> opened;
+  {
+    std::lock_guard table(table_lock_);
+    for (const auto& [name, slot] : devices_) {
+      if (slot->auto_opened) opened.emplace_back(name, slot);
+    }
+  }
+  static const Command kMode = Parse("status auto mode").command;
+  for (const auto& [name, slot] : opened) {
+    std::string mode;
+    if (RunOn(*slot, kMode, mode) != err::kOk || (mode != "playing" && mode != "paused")) {
+      Close(name);
+    }
+  }
 }
 
 // Runs `command` in the device's turn; a wait that follows gives the turn back.

@@ -8,7 +8,10 @@
 // ASCII case. Two names are built in and can never be aliases: "all" (`close`, the
 // transport verbs, `set` and `status ... ready` on every device; every other command
 // gives 279) and "cdaudio" (the CD door). `sysinfo` answers from the table itself.
-// A name that is not open gives 263.
+// A name that is not open gives 263, unless it names a file (it holds a '/' or ends in
+// an extension): then play, status, info and capability open the file, run and close it
+// again; a play keeps it open until the play is over (the next command closes it), or
+// until `close FILE`. `notify` on such a command gives 300, other verbs 303.
 //
 // Threading: any thread may call. The device table has its own lock, held only to look
 // a name up, add or remove it. Each device has a turn: commands to one device run one at
@@ -61,6 +64,8 @@ class Interpreter {
   Code Open(const Command& command);
   Code Close(const std::string& name);
   Code RunOnAll(const Command& command, std::string& reply);
+  Code AutoOpen(const Command& command, const std::string& name, std::string& reply);
+  void CloseFinishedAutoOpened();
   Code SysInfo(const Command& command, std::string& reply);
   static Code RunOn(Slot& slot, const Command& command, std::string& reply);
   std::shared_ptr<Slot> FindSlot(const std::string& name);
