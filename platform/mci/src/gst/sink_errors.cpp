@@ -10,12 +10,24 @@ namespace cinelark::mci::gst {
 namespace {
 
 std::atomic<XErrorHandler> previous_handler{nullptr};
-std::mutex windows_mutex;
-std::multiset<XID> windows;  // guarded by windows_mutex; never held while calling Xlib
+
+struct Registry {
+  std::mutex mutex;
+  std::multiset<XID> windows;  // guarded by mutex; never held while calling Xlib
+};
+
+// Made on first use and never destroyed. The service leaves its devices open at exit, so
+// a sink may still draw, fail and reach OnXError on its streaming thread after the static
+// destructors have run; a static registry would be gone by then.
+Registry& Windows() {
+  static Registry* const kRegistry = new Registry;
+  return *kRegistry;
+}
 
 bool IsSinkWindow(XID xid) {
-  std::lock_guard lock(windows_mutex);
-  return windows.count(xid) != 0;
+  Registry& registry = Windows();
+  std::lock_guard lock(registry.mutex);
+  return registry.windows.count(xid) != 0;
 }
 
 // Runs inside Xlib, on whichever thread read the error.
@@ -31,14 +43,16 @@ int OnXError(Display* display, XErrorEvent* error) {
 void AddSinkWindow(std::uint64_t xid) {
   static std::once_flag once;
   std::call_once(once, [] { previous_handler.store(XSetErrorHandler(&OnXError)); });
-  std::lock_guard lock(windows_mutex);
-  windows.insert(static_cast<XID>(xid));
+  Registry& registry = Windows();
+  std::lock_guard lock(registry.mutex);
+  registry.windows.insert(static_cast<XID>(xid));
 }
 
 void ReleaseSinkWindow(std::uint64_t xid) {
-  std::lock_guard lock(windows_mutex);
-  const auto it = windows.find(static_cast<XID>(xid));
-  if (it != windows.end()) windows.erase(it);
+  Registry& registry = Windows();
+  std::lock_guard lock(registry.mutex);
+  const auto it = registry.windows.find(static_cast<XID>(xid));
+  if (it != registry.windows.end()) registry.windows.erase(it);
 }
 
 }  // namespace cinelark::mci::gst

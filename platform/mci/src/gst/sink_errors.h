@@ -12,7 +12,9 @@
 // installs a handler of its own afterwards replaces it; Xlib then treats these errors
 // the host's way.
 //
-// Threading: both functions may be called from any thread.
+// Threading: both functions may be called from any thread. The handler and the
+// registration table stay valid until the process ends, static destructors included: a
+// device still playing at exit goes on drawing until then.
 #pragma once
 
 #include <cstdint>
