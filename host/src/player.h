@@ -7,7 +7,8 @@
 //
 // Errors. A member that fails with a run-time error (the control's own, such as 48 when
 // the media service cannot be loaded, or one of the component model) throws MemberError
-// with the error's number and text; the window shows it and goes on (ui_guard.h).
+// with the error's number and text; the window shows it and goes on (FrmMain::Guarded,
+// ShowRunTimeError in message_box.h).
 // Return codes of the media service are ordinary Long results, never errors.
 //
 // Threading: user-interface thread only. Events arrive synchronously inside the member

@@ -42,6 +42,10 @@ class HostEnvironment : public ::testing::Environment {
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     data_home_ = pattern;
     setenv("XDG_DATA_HOME", pattern.c_str(), 1);
+    // Without an X server Qt's xcb platform ends the process before any case runs;
+    // offscreen lets the cases that need a display skip themselves.
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0') setenv("QT_QPA_PLATFORM", "offscreen", 1);
     static int argc = 1;
     static char name[] = "control-test";
     static char* argv[] = {name, nullptr};

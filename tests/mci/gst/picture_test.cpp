@@ -114,7 +114,7 @@ TEST_P(FramesTest, PauseShowsTheFrameItReports) {
   ASSERT_TRUE(device_);
   ASSERT_EQ(device_->SetTimeFormat(TimeFormat::kFrames), err::kOk);
   ASSERT_EQ(device_->Play(10, std::nullopt, false, false), err::kOk);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(Eventually([&] { return device_->Position() > 12; }, 10000)) << "plays on";
   ASSERT_EQ(device_->Pause(), err::kOk);
   const std::int64_t at = device_->Position();
   EXPECT_EQ(Shown(host, static_cast<int>(at)), at);
@@ -240,7 +240,7 @@ TEST_F(PictureTest, HandlePutPlacesTheVideoInsideWithoutMovingTheHost) {
 TEST_F(PictureTest, FullScreenIsLeftByEscapeWhichStopsPlayback) {
   const std::optional<std::uint64_t> full = PlayFullScreen();
   ASSERT_TRUE(full) << "open, play in full screen and the full-screen window";
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(Eventually([&] { return device_->Position() > 0; }, 10000)) << "plays";
   x_.SendEscape(*full);
   EXPECT_TRUE(Eventually([&] { return device_->CurrentMode() == Mode::kStopped; }, 3000));
   EXPECT_FALSE(Eventually(

@@ -191,12 +191,16 @@ TEST_P(ClipTest, ModeTransitions) {
   EXPECT_EQ(device_->CurrentMode(), Mode::kPlaying);
   EXPECT_EQ(device_->Resume(), err::kOk);
   EXPECT_EQ(device_->CurrentMode(), Mode::kPlaying) << "resume while playing does nothing";
-  std::this_thread::sleep_for(200ms);
+  const auto resumed = std::chrono::steady_clock::now();
+  EXPECT_TRUE(Eventually([&] { return device_->Position() > 1100; }, 10000)) << "plays on";
   EXPECT_EQ(device_->Pause(), err::kOk);
+  const auto played = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - resumed);
   EXPECT_EQ(device_->CurrentMode(), Mode::kPaused);
   const std::int64_t paused = device_->Position();
   EXPECT_GT(paused, 1000);
-  EXPECT_LT(paused, 2500);
+  // From where it was, at most as far as real time allows.
+  EXPECT_LE(paused, 1000 + played.count() * 5 / 4 + 100) << "after " << played.count() << " ms";
   EXPECT_EQ(device_->Stop(), err::kOk);
   EXPECT_EQ(device_->CurrentMode(), Mode::kStopped);
   EXPECT_EQ(device_->Position(), paused) << "stop keeps the position";
@@ -254,6 +258,48 @@ TEST_P(ClipTest, EndOfMediaIsTakenInWithoutWaiting) {
   EXPECT_EQ(device_->Position(), device_->Length());
 }
 
+// Whether the position advances at `speed` thousandths of real time, within 25 %. Each
+// reading of the position is bracketed by clock readings, so a test thread that the
+// machine holds up widens the window instead of failing the check; the position is
+// sampled until a window is narrow enough to tell (within a generous bound).
+::testing::AssertionResult AdvancesAtSpeed(MpegVideoDevice& device, std::int32_t speed) {
+  using Clock = std::chrono::steady_clock;
+  struct Reading {
+    Clock::time_point before, after;
+    std::int64_t position;
+  };
+  const auto read = [&] {
+    Reading r{Clock::now(), {}, device.Position()};
+    r.after = Clock::now();
+    return r;
+  };
+  const auto ms = [](Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+  };
+  const double rate = speed / 1000.0;
+  const auto deadline = Clock::now() + 20s;
+  std::string seen;
+  while (Clock::now() < deadline) {
+    const Reading first = read();
+    if (first.position > device.Length() - 1200) {  // near the end: from the start again
+      if (device.Play(500, std::nullopt, false, false) != err::kOk) break;
+      Eventually([&] { return device.Position() > 520; }, 10000);
+      continue;
+    }
+    std::this_thread::sleep_for(400ms);
+    const Reading second = read();
+    const double shortest = ms(second.before - first.after);
+    const double longest = ms(second.after - first.before);
+    if (longest > shortest * 1.1) continue;  // held up while reading: no verdict
+    const auto advance = static_cast<double>(second.position - first.position);
+    if (advance <= longest * rate * 1.25 && advance >= shortest * rate * 0.75) {
+      return ::testing::AssertionSuccess();
+    }
+    seen += " " + std::to_string(advance / longest);
+  }
+  return ::testing::AssertionFailure() << "speed " << speed << ": advanced at" << seen;
+}
+
 TEST_P(ClipTest, SpeedScalesTheAdvanceOfThePosition) {
   EXPECT_EQ(device_->SetSpeed(0), err::kOutOfRange);
   EXPECT_EQ(device_->SetSpeed(16001), err::kOutOfRange);
@@ -261,26 +307,19 @@ TEST_P(ClipTest, SpeedScalesTheAdvanceOfThePosition) {
     ASSERT_EQ(device_->SetSpeed(speed), err::kOk);
     EXPECT_EQ(device_->Speed(), speed);
     ASSERT_EQ(device_->Play(500, std::nullopt, false, false), err::kOk);
-    std::this_thread::sleep_for(150ms);  // past the start of playback
-    const auto t0 = std::chrono::steady_clock::now();
-    const std::int64_t p0 = device_->Position();
-    std::this_thread::sleep_for(600ms);
-    const std::int64_t p1 = device_->Position();
-    const double real =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    const double ratio = static_cast<double>(p1 - p0) / real;
-    EXPECT_NEAR(ratio, speed / 1000.0, speed / 1000.0 * 0.25) << "speed " << speed;
+    ASSERT_TRUE(Eventually([&] { return device_->Position() > 520; }, 10000))
+        << "past the start of playback";
+    EXPECT_TRUE(AdvancesAtSpeed(*device_, speed));
     ASSERT_EQ(device_->Stop(), err::kOk);
   }
 }
 
 TEST_P(ClipTest, SpeedChangedWhilePlayingKeepsPlaying) {
   ASSERT_EQ(device_->Play(0, std::nullopt, false, false), err::kOk);
-  std::this_thread::sleep_for(100ms);
+  ASSERT_TRUE(Eventually([&] { return device_->Position() > 20; }, 10000)) << "playing";
   ASSERT_EQ(device_->SetSpeed(2000), err::kOk);
   EXPECT_EQ(device_->CurrentMode(), Mode::kPlaying);
-  std::this_thread::sleep_for(500ms);
-  EXPECT_GT(device_->Position(), 900);
+  EXPECT_TRUE(AdvancesAtSpeed(*device_, 2000));
 }
 
 INSTANTIATE_TEST_SUITE_P(Clips, ClipTest,

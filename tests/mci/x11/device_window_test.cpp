@@ -129,7 +129,7 @@ TEST_P(DeviceWindow, FullScreenIsLeftByAClickAndTheVideoGoesBack) {
     return full != window_ && full != parent_ && g.width == screen.width &&
            g.height == screen.height;
   })) << "no window covers the screen";
-  std::this_thread::sleep_for(200ms);
+  ASSERT_TRUE(Eventually([&] { return device_->Position() > 0; }, 10s)) << "plays";
   host_.ClickUnderPointer();
   EXPECT_TRUE(Eventually([&] { return device_->CurrentMode() == Mode::kStopped; }));
   EXPECT_TRUE(Eventually([&] { return !host_.Exists(full); })) << "the full-screen window stays";

@@ -244,8 +244,10 @@ Error Window::CreateFullScreen(InputHandler handler, std::unique_ptr<Window>& wi
   if (error = self.Map(); error != Error::kNone) return error;
   // Keys go to the focus window; an override-redirect window gets no focus from a
   // window manager, so take it. A refusal only costs the Escape key, not the window.
-  xcb_set_input_focus(conn->Xcb(), XCB_INPUT_FOCUS_POINTER_ROOT, self.id, XCB_CURRENT_TIME);
-  xcb_flush(conn->Xcb());
+  // Checked, so the server has given the focus when we return: a key pressed after
+  // that, by this client or another, reaches the window.
+  conn->Check(xcb_set_input_focus_checked(conn->Xcb(), XCB_INPUT_FOCUS_POINTER_ROOT, self.id,
+                                          XCB_CURRENT_TIME));
   return Error::kNone;
 }
 
