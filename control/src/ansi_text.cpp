@@ -7,32 +7,13 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "cinelark/utf8.h"
+
 namespace cinelark {
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
-
 bool IsUtf8(const std::string& set) {
   return strcasecmp(set.c_str(), "UTF-8") == 0 || strcasecmp(set.c_str(), "utf8") == 0;
-}
-
-void AppendUtf8(std::string& out, char32_t c) {
-  auto byte = [&out](std::uint32_t v) { out.push_back(static_cast<char>(v)); };
-  if (c < 0x80) {
-    byte(c);
-  } else if (c < 0x800) {
-    byte(0xC0 | (c >> 6));
-    byte(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    byte(0xE0 | (c >> 12));
-    byte(0x80 | ((c >> 6) & 0x3F));
-    byte(0x80 | (c & 0x3F));
-  } else {
-    byte(0xF0 | (c >> 18));
-    byte(0x80 | ((c >> 12) & 0x3F));
-    byte(0x80 | ((c >> 6) & 0x3F));
-    byte(0x80 | (c & 0x3F));
-  }
 }
 
 // UTF-16 to UTF-8; a lone surrogate becomes "?".
@@ -48,55 +29,24 @@ std::string Utf16ToUtf8(std::u16string_view text) {
     } else if (c >= 0xD800 && c <= 0xDFFF) {
       c = U'?';
     }
-    AppendUtf8(out, c);
+    utf8::AppendUtf8(out, c);
   }
   return out;
-}
-
-void AppendUtf16(std::u16string& out, char32_t c) {
-  if (c < 0x10000) {
-    out.push_back(static_cast<char16_t>(c));
-  } else {
-    c -= 0x10000;
-    out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-    out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
-  }
-}
-
-// Length of the UTF-8 sequence led by `lead`, 0 for a byte that cannot lead one.
-std::size_t SequenceLength(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
 }
 
 // Decodes one sequence at `bytes[i]`; returns its value and advances `i`. A malformed
 // sequence yields U+FFFD and consumes one byte.
 char32_t DecodeOne(std::string_view bytes, std::size_t& i) {
-  const auto lead = static_cast<unsigned char>(bytes[i]);
-  const std::size_t n = SequenceLength(lead);
-  if (n == 1) return ++i, lead;
-  if (n == 0 || i + n > bytes.size()) return ++i, kReplacement;
-  char32_t c = lead & (0xFF >> (n + 1));
-  for (std::size_t k = 1; k < n; ++k) {
-    const auto b = static_cast<unsigned char>(bytes[i + k]);
-    if ((b & 0xC0) != 0x80) return ++i, kReplacement;
-    c = (c << 6) | (b & 0x3F);
-  }
-  static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (c < kSmallest[n] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-    return ++i, kReplacement;
-  }
-  i += n;
-  return c;
+  const utf8::Sequence sequence = utf8::DecodeAt(bytes, i);
+  if (!sequence.valid) return ++i, utf8::kReplacement;
+  i += sequence.length;
+  return sequence.code;
 }
 
 std::u16string Utf8ToUtf16(std::string_view bytes) {
   std::u16string out;
   out.reserve(bytes.size());
-  for (std::size_t i = 0; i < bytes.size();) AppendUtf16(out, DecodeOne(bytes, i));
+  for (std::size_t i = 0; i < bytes.size();) utf8::AppendUtf16(out, DecodeOne(bytes, i));
   return out;
 }
 
