@@ -1,4 +1,4 @@
-// The shared library as callers bind it: dlopen by soname, dlsym of the two entry points.
+// The shared library as callers bind it: dlopen by soname, dlsym of the entry points.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -29,7 +29,13 @@ class EntryPoints : public ::testing::Test {
   static inline GetErrorString error = nullptr;
 };
 
-TEST_F(EntryPoints, OnlyTheTwoEntryPointsAreExported) {
+TEST_F(EntryPoints, TheDeviceIdAndNotifyEntryPointsAreExported) {
+  for (const char* name : {"mciGetDeviceIDA", "mciSetNotifyFunction"}) {
+    EXPECT_NE(dlsym(handle, name), nullptr) << name;
+  }
+}
+
+TEST_F(EntryPoints, OnlyTheEntryPointsAreExported) {
   for (const char* hidden : {"_ZN8cinelark3mci5parseESt17basic_string_viewIcSt11char_traitsIcEE",
                              "_ZN8cinelark3mci13copyErrorTextEiPcj"}) {
     EXPECT_EQ(dlsym(handle, hidden), nullptr) << hidden;

@@ -1,6 +1,7 @@
 // The command shell, run as a program. None of these commands needs media.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -150,6 +151,27 @@ TEST(Mcish, MediaSessionPrintsRepliesInOrder) {
                                  "play m from 120 wait", "status m mode", "close m"});
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.out, "125\nstopped\n");
+}
+
+// --notify: each command asks for a notification; each arrives on standard error as
+// "notify ALIAS RESULT" while standard output keeps one line per command, and the shell
+// waits for the play's before it exits.
+TEST(Mcish, NotifyPrintsEachNotificationOnStandardError) {
+  const char* dir = std::getenv("CINELARK_TEST_MEDIA");
+  ASSERT_NE(dir, nullptr);
+  const std::string open = std::string("open \"") + dir + "/clip320.mp4\" alias m";
+  const ProcessResult r = Mcish({"--notify", "--tsv", open, "play m from 4000", "play m from 100",
+                                 "seek m to 99999", "play m from 4800 wait"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 5) << r.out;
+  // The open at once; the first play aborted by the second, which is aborted by the
+  // third; the failed seek schedules nothing; the last play reaches the end (its wait
+  // keeps the test from depending on how fast a loaded machine plays it).
+  EXPECT_EQ(r.err,
+            "notify m successful\n"
+            "notify m aborted\n"
+            "notify m aborted\n"
+            "notify m successful\n");
 }
 
 }  // namespace

@@ -9,12 +9,14 @@
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: mcish [-e] [--tsv] [COMMAND...]\n"
+    "usage: mcish [-e] [--tsv] [--notify] [COMMAND...]\n"
     "Sends each COMMAND to the media command service, or with none, each line of\n"
     "standard input (blank lines and lines starting with # are skipped).\n"
     "A line \":sleep MS\" waits MS milliseconds.\n"
     "  -e       stop at the first error\n"
     "  --tsv    print one line per command: CODE<TAB>REPLY-OR-ERROR-TEXT\n"
+    "  --notify ask each command for a notification and print each one as it arrives,\n"
+    "           \"notify ALIAS RESULT\", on standard error\n"
     "  --help   show this text and every command with its keywords\n"
     "  --help VERB  each keyword of VERB with its units, range and an example\n"
     "  --version  show the version\n"
@@ -36,6 +38,8 @@ Parsed ParseOptions(int argc, char** argv, cinelark::mcish::Options& options, in
       options.stop_at_error = true;
     } else if (arg == "--tsv") {
       options.tsv = true;
+    } else if (arg == "--notify") {
+      options.notify = true;
     } else if (arg.starts_with('-')) {
       std::cerr << "mcish: unknown option " << arg << '\n' << kUsage;
       return Parsed::kBad;
@@ -73,9 +77,13 @@ int main(int argc, char** argv) {
       break;
   }
   cinelark::mcish::Shell shell(options, std::cout, std::cerr);
-  if (first == argc) return shell.RunScript(std::cin) ? 0 : 1;
-  for (int i = first; i < argc; ++i) {
-    if (!shell.RunLine(argv[i]) && options.stop_at_error) break;
+  if (first == argc) {
+    shell.RunScript(std::cin);
+  } else {
+    for (int i = first; i < argc; ++i) {
+      if (!shell.RunLine(argv[i]) && options.stop_at_error) break;
+    }
   }
+  shell.Finish();
   return shell.Failed() ? 1 : 0;
 }

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "explain.h"
+#include "parser.h"
 
 namespace cinelark::mcish {
 namespace {
@@ -55,10 +56,51 @@ std::string_view TrimBlanks(std::string_view text) {
   return text.substr(first, last - first + 1);
 }
 
+// The alias a command names: for open, its alias or else its file name.
+std::string AliasOf(const mci::Command& command) {
+  const mci::Arg* alias = command.Find(mci::Item::kAlias);
+  return command.verb == mci::Verb::kOpen && alias != nullptr ? alias->text : command.device;
+}
+
+std::string_view ResultWord(std::uint32_t result) {
+  switch (result) {
+    case 1:
+      return "successful";
+    case 2:
+      return "superseded";
+    case 4:
+      return "aborted";
+    default:
+      return "failure";
+  }
+}
+
 }  // namespace
 
 Shell::Shell(Options options, std::ostream& out, std::ostream& err)
-    : options_(options), out_(out), err_(err) {}
+    : options_(options), out_(out), err_(err) {
+  if (options_.notify) mciSetNotifyFunction(&Shell::OnNotify, this);
+}
+
+Shell::~Shell() {
+  if (options_.notify) mciSetNotifyFunction(nullptr, nullptr);
+}
+
+void Shell::OnNotify(std::uintptr_t callback, std::uint32_t result, std::uint32_t, void* self) {
+  auto& shell = *static_cast<Shell*>(self);
+  std::lock_guard lock(shell.mutex_);
+  const std::string alias =
+      callback >= 1 && callback <= shell.aliases_.size() ? shell.aliases_[callback - 1] : "";
+  shell.err_ << "notify " << alias << ' ' << ResultWord(result) << '\n';
+  shell.err_.flush();
+  if (shell.due_ > 0) --shell.due_;
+  shell.delivered_.notify_all();
+}
+
+void Shell::Finish() {
+  std::unique_lock lock(mutex_);
+  delivered_.wait_for(lock, std::chrono::seconds(1), [&] { return due_ == 0; });
+}
 
 bool Shell::RunLine(std::string_view line) {
   const bool ok =
@@ -88,10 +130,21 @@ bool Shell::RunScript(std::istream& in) {
 }
 
 bool Shell::RunCommand(std::string_view command) {
-  const std::string text(command);
+  std::string text(command);
+  std::uintptr_t callback = 0;
+  if (options_.notify) {
+    const mci::ParseResult parsed = mci::Parse(text);
+    if (parsed.code == mci::err::kOk && !parsed.command.Has(mci::Item::kNotify)) text += " notify";
+    std::lock_guard lock(mutex_);
+    aliases_.push_back(parsed.code == mci::err::kOk ? AliasOf(parsed.command) : std::string());
+    callback = aliases_.size();
+    ++due_;  // taken back below when the command fails
+  }
   std::array<char, kReplyCapacity> reply{};
-  const std::int32_t code = mciSendStringA(text.c_str(), reply.data(), kReplyCapacity, 0);
+  const std::int32_t code = mciSendStringA(text.c_str(), reply.data(), kReplyCapacity, callback);
   const std::string answer = code == 0 ? std::string(reply.data()) : ErrorText(code);
+  std::lock_guard lock(mutex_);
+  if (options_.notify && code != 0 && due_ > 0) --due_;  // a failed command schedules none
   if (options_.tsv) {
     out_ << code << '\t' << EscapeField(answer) << '\n';
   } else if (code != 0) {

@@ -9,6 +9,7 @@
 // The mpegvideo binding adapts the GStreamer device to this; tests put in fakes.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -32,6 +33,19 @@ class Device {
   virtual std::function<Code()> WaitFor(const Command& /*command*/) { return {}; }
   // The device's alias is closed: ends every wait at once. Any thread, no turn held.
   virtual void Closing() {}
+
+  // For notifications. The number of the play in progress or paused: it changes when a
+  // play starts anew, elsewhere or with another range (not on resume, nor for a play
+  // that changes nothing); 0 for a device without plays.
+  virtual std::uint64_t PlayNumber() { return 0; }
+  // Whether a play is in progress or paused (so its notification stays due).
+  virtual bool PlayDue() { return false; }
+  // How the device's plays end by themselves: `report(kSuccessful, n)` when play n
+  // reached its end or its `to`, kFailure on a playback error, kAborted when the user
+  // stopped it (Escape or a click in full screen). Set once, right after open; called
+  // from the device's threads.
+  virtual void ReportPlayEnds(
+      const std::function<void(NotifyResult result, std::uint64_t play)>& /*report*/) {}
 };
 
 // What an open command asks for, once checked by the interpreter.

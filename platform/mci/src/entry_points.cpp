@@ -1,4 +1,4 @@
-// The two C entry points of libcinelark-mci.so.1.
+// The C entry points of libcinelark-mci.so.1.
 #include <cinelark/mci.h>
 
 #include "cdaudio.h"
@@ -6,6 +6,7 @@
 #include "interpreter.h"
 #include "mpegvideo_binding.h"
 #include "waveaudio_binding.h"
+#include "x_notify.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ cinelark::mci::Interpreter& Service() {
                                                 std::make_unique<cinelark::mci::CdAudioDevice>());
     made->AddDeviceType("waveaudio", cinelark::mci::OpenWaveAudio);
     made->AddDeviceType("avivideo", OpenAviVideo);
+    made->SetNotifyFallback(cinelark::mci::SendXNotify);
     return made;
   }();
   return *interpreter;
@@ -37,8 +39,18 @@ cinelark::mci::Interpreter& Service() {
 }  // namespace
 
 extern "C" int32_t mciSendStringA(const char* command, char* reply, uint32_t capacity,
-                                  uintptr_t /*callback*/) {
-  return Service().Send(command, reply, capacity);
+                                  uintptr_t callback) {
+  return Service().Send(command, reply, capacity, callback);
+}
+
+extern "C" uint32_t mciGetDeviceIDA(const char* name) {
+  return name != nullptr ? Service().DeviceId(name) : 0;
+}
+
+extern "C" void mciSetNotifyFunction(void (*function)(uintptr_t callback, uint32_t result,
+                                                      uint32_t device_id, void* user),
+                                     void* user) {
+  Service().SetNotifyFunction(function, user);
 }
 
 extern "C" int32_t mciGetErrorStringA(int32_t code, char* text, uint32_t capacity) {

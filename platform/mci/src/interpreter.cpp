@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -42,6 +43,17 @@ Code WindowOf(const Command& command, WindowSpec& window) {
 }  // namespace
 
 struct Interpreter::Slot {
+  struct Pending {
+    std::uintptr_t callback;
+    std::uint64_t play;  // the device's PlayNumber() it belongs to
+  };
+  std::uint32_t id = 0;
+  std::mutex notify_mutex;
+  std::optional<Pending> pending;  // under notify_mutex: the one notification due
+  // Under notify_mutex: how the last play that ended by itself ended. A play can end
+  // between its command and the bookkeeping that makes its notification pending.
+  std::uint64_t ended_play = 0;
+  NotifyResult ended_result = NotifyResult::kSuccessful;
   std::mutex turn;                       // held by the command inside the device
   std::condition_variable idle;          // signalled when the last waiter leaves
   int waiting = 0;                       // commands waiting without the turn (under `turn`)
@@ -53,28 +65,44 @@ struct Interpreter::Slot {
 };
 
 Interpreter::Interpreter(DeviceFactory mpegvideo, std::unique_ptr<Device> cdaudio)
-    : mpegvideo_(std::move(mpegvideo)), cdaudio_(std::move(cdaudio)) {}
+    : mpegvideo_(std::move(mpegvideo)),
+      cdaudio_(std::move(cdaudio)),
+      notifier_(std::make_shared<Notifier>()) {}
 
 Interpreter::~Interpreter() = default;
 
-Code Interpreter::Send(const char* command, char* reply, std::uint32_t capacity) {
+void Interpreter::SetNotifyFunction(NotifyFunction function, void* user) {
+  notifier_->SetFunction(function, user);
+}
+
+void Interpreter::SetNotifyFallback(NotifyFallback fallback) {
+  notifier_ = std::make_shared<Notifier>(std::move(fallback));
+}
+
+std::uint32_t Interpreter::DeviceId(std::string_view name) {
+  const std::shared_ptr<Slot> slot = FindSlot(ToLowerAscii(name));
+  return slot != nullptr ? slot->id : 0;
+}
+
+Code Interpreter::Send(const char* command, char* reply, std::uint32_t capacity,
+                       std::uintptr_t callback) {
   if (command == nullptr) return DeliverReply(err::kMissingCommandString, {}, reply, capacity);
   std::string text;
-  const Code code = RunGuarded(command, text);
+  const Code code = RunGuarded(command, text, callback);
   return DeliverReply(code, text, reply, capacity);
 }
 
-Code Interpreter::Run(std::string_view command, std::string& reply) {
+Code Interpreter::Run(std::string_view command, std::string& reply, std::uintptr_t callback) {
   std::string text;
-  const Code code = RunGuarded(command, text);
+  const Code code = RunGuarded(command, text, callback);
   if (code == err::kOk) reply = std::move(text);
   return code;
 }
 
 // No exception leaves the service: callers see a code.
-Code Interpreter::RunGuarded(std::string_view text, std::string& reply) {
+Code Interpreter::RunGuarded(std::string_view text, std::string& reply, std::uintptr_t callback) {
   try {
-    return RunParsed(text, reply);
+    return RunParsed(text, reply, callback);
   } catch (const std::bad_alloc&) {
     return err::kOutOfMemory;
   } catch (const std::exception&) {
@@ -82,7 +110,7 @@ Code Interpreter::RunGuarded(std::string_view text, std::string& reply) {
   }
 }
 
-Code Interpreter::RunParsed(std::string_view text, std::string& reply) {
+Code Interpreter::RunParsed(std::string_view text, std::string& reply, std::uintptr_t callback) {
   const ParseResult parsed = Parse(text);
   if (parsed.code != err::kOk) return parsed.code;
   const Command& command = parsed.command;
@@ -92,21 +120,21 @@ Code Interpreter::RunParsed(std::string_view text, std::string& reply) {
     return err::kUnrecognizedKeyword;
   }
   CloseFinishedAutoOpened();
-  if (command.verb == Verb::kOpen) return Open(command);
+  if (command.verb == Verb::kOpen) return Open(command, callback);
   if (command.verb == Verb::kSysInfo) return SysInfo(command, reply);
   const std::string name = ToLowerAscii(command.device);
   if (name == kAll) {
-    if (command.verb == Verb::kClose) return Close({});
+    if (command.verb == Verb::kClose) return Close({}, command, callback);
     return test ? err::kOk : RunOnAll(command, reply);
   }
   if (name == kCdAudio) {
     std::lock_guard turn(cdaudio_lock_);
     return test ? err::kOk : cdaudio_->Execute(command, reply);
   }
-  if (command.verb == Verb::kClose) return Close(name);
+  if (command.verb == Verb::kClose) return Close(name, command, callback);
   const std::shared_ptr<Slot> slot = FindSlot(name);
   if (slot == nullptr) return test ? err::kInvalidDeviceName : AutoOpen(command, name, reply);
-  return test ? err::kOk : RunOn(*slot, command, reply);
+  return test ? err::kOk : RunOn(*slot, command, reply, callback);
 }
 
 // A command naming a file that is not open opens it (the device type from its name),
@@ -126,12 +154,14 @@ Code Interpreter::AutoOpen(const Command& command, const std::string& name, std:
   Command open;
   open.verb = Verb::kOpen;
   open.device = file;
-  if (const Code code = Open(open); code != err::kOk) return code;
+  if (const Code code = Open(open, 0); code != err::kOk) return code;
   const std::shared_ptr<Slot> slot = FindSlot(name);
   if (slot == nullptr) return err::kInvalidDeviceName;  // closed meanwhile
   slot->auto_opened = true;
-  const Code code = RunOn(*slot, command, reply);
-  if (code != err::kOk || command.verb != Verb::kPlay || command.Has(Item::kWait)) Close(name);
+  const Code code = RunOn(*slot, command, reply, 0);
+  if (code != err::kOk || command.verb != Verb::kPlay || command.Has(Item::kWait)) {
+    Close(name, {}, 0);
+  }
   return code;
 }
 
@@ -147,18 +177,22 @@ void Interpreter::CloseFinishedAutoOpened() {
   static const Command kMode = Parse("status auto mode").command;
   for (const auto& [name, slot] : opened) {
     std::string mode;
-    if (RunOn(*slot, kMode, mode) != err::kOk || (mode != "playing" && mode != "paused")) {
-      Close(name);
+    if (RunOn(*slot, kMode, mode, 0) != err::kOk || (mode != "playing" && mode != "paused")) {
+      Close(name, {}, 0);
     }
   }
 }
 
 // Runs `command` in the device's turn; a wait that follows gives the turn back.
-Code Interpreter::RunOn(Slot& slot, const Command& command, std::string& reply) {
+Code Interpreter::RunOn(Slot& slot, const Command& command, std::string& reply,
+                        std::uintptr_t callback) {
   std::unique_lock turn(slot.turn);
   if (slot.device == nullptr) return err::kInvalidDeviceName;  // its open failed, or closed
+  const std::uint64_t play_before = slot.device->PlayNumber();
   const Code code = slot.device->Execute(command, reply);
-  if (code != err::kOk || !command.Has(Item::kWait)) return code;
+  if (code != err::kOk) return code;  // a failed command schedules no notification
+  Schedule(slot, command, play_before, callback);
+  if (!command.Has(Item::kWait)) return code;
   const std::function<Code()> wait = slot.device->WaitFor(command);
   if (!wait) return code;
   ++slot.waiting;
@@ -175,7 +209,39 @@ Code Interpreter::RunOn(Slot& slot, const Command& command, std::string& reply) 
   return wait();
 }
 
-Code Interpreter::Open(const Command& command) {
+void Interpreter::Schedule(Slot& slot, const Command& command, std::uint64_t play_before,
+                           std::uintptr_t callback) {
+  const bool notify = command.Has(Item::kNotify);
+  const std::uint64_t play = slot.device->PlayNumber();
+  const bool due = slot.device->PlayDue();
+  const Verb verb = command.verb;
+  std::lock_guard lock(slot.notify_mutex);
+  if (slot.pending) {
+    // Ends the pending play: stop, seek, step, a new play elsewhere or with another
+    // range, anything after which no play is due. A pause keeps it due.
+    const bool ended = verb == Verb::kStop || verb == Verb::kSeek || verb == Verb::kStep ||
+                       play != play_before || play != slot.pending->play || !due;
+    if (ended) {
+      notifier_->Post(slot.pending->callback, NotifyResult::kAborted, slot.id);
+      slot.pending.reset();
+    } else if (notify) {
+      notifier_->Post(slot.pending->callback, NotifyResult::kSuperseded, slot.id);
+      slot.pending.reset();
+    }
+  }
+  if (!notify) return;
+  if ((verb == Verb::kPlay || verb == Verb::kResume) && due) {
+    if (slot.ended_play == play && play != 0) {
+      notifier_->Post(callback, slot.ended_result, slot.id);  // it ended meanwhile
+    } else {
+      slot.pending = Slot::Pending{callback, play};
+    }
+  } else {
+    notifier_->Post(callback, NotifyResult::kSuccessful, slot.id);
+  }
+}
+
+Code Interpreter::Open(const Command& command, std::uintptr_t callback) {
   const Arg* alias = command.Find(Item::kAlias);
   std::string path = command.device;
   std::string type;
@@ -203,6 +269,7 @@ Code Interpreter::Open(const Command& command) {
   {
     std::lock_guard table(table_lock_);
     if (!devices_.emplace(name, slot).second) return err::kDuplicateAlias;
+    slot->id = ++last_id_;
   }
   std::unique_ptr<Device> device;
   Code code = err::kDriverInternal;
@@ -219,12 +286,24 @@ Code Interpreter::Open(const Command& command) {
     if (it != devices_.end() && it->second == slot) devices_.erase(it);
     return code;
   }
+  // Plays that end by themselves end their notification; the device dies before the
+  // slot, so the slot outlives every report.
+  device->ReportPlayEnds(
+      [notifier = notifier_, raw = slot.get()](NotifyResult result, std::uint64_t play) {
+        std::lock_guard lock(raw->notify_mutex);
+        raw->ended_play = play;
+        raw->ended_result = result;
+        if (!raw->pending || raw->pending->play != play) return;
+        notifier->Post(raw->pending->callback, result, raw->id);
+        raw->pending.reset();
+      });
   slot->device = std::move(device);
+  if (command.Has(Item::kNotify)) notifier_->Post(callback, NotifyResult::kSuccessful, slot->id);
   return err::kOk;
 }
 
 // `close NAME`, or with an empty name `close all`: the aliases are free when it returns.
-Code Interpreter::Close(const std::string& name) {
+Code Interpreter::Close(const std::string& name, const Command& command, std::uintptr_t callback) {
   std::vector<std::shared_ptr<Slot>> closed;
   {
     std::lock_guard table(table_lock_);
@@ -237,6 +316,14 @@ Code Interpreter::Close(const std::string& name) {
       closed.push_back(std::move(it->second));
       devices_.erase(it);
     }
+  }
+  for (const std::shared_ptr<Slot>& slot : closed) {
+    std::lock_guard lock(slot->notify_mutex);
+    if (slot->pending) notifier_->Post(slot->pending->callback, NotifyResult::kAborted, slot->id);
+    slot->pending.reset();
+  }
+  if (command.Has(Item::kNotify)) {
+    notifier_->Post(callback, NotifyResult::kSuccessful, closed.size() == 1 ? closed[0]->id : 0);
   }
   Retire(std::move(closed));
   return err::kOk;
@@ -290,7 +377,7 @@ Code Interpreter::RunOnAll(const Command& command, std::string& reply) {
   std::string all_ready = "true";
   for (const std::shared_ptr<Slot>& slot : slots) {
     std::string answer;
-    const Code code = RunOn(*slot, command, answer);
+    const Code code = RunOn(*slot, command, answer, 0);
     if (code == err::kInvalidDeviceName) continue;  // closed meanwhile: no longer one of all
     if (ready && (code != err::kOk || answer != "true")) all_ready = "false";
     if (first == err::kOk && code != err::kUnsupportedFunction) first = code;

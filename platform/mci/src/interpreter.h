@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "device.h"
+#include "notifier.h"
 
 namespace cinelark::mci {
 
@@ -51,23 +52,35 @@ class Interpreter {
   // "avivideo", when those are added. Call before the first command.
   void AddDeviceType(const std::string& name, DeviceFactory factory);
 
-  // mciSendStringA: runs the command and applies the reply rules of reply.h.
-  Code Send(const char* command, char* reply, std::uint32_t capacity);
+  // mciSendStringA: runs the command and applies the reply rules of reply.h. `callback`
+  // goes with the command's notification, if it asks for one.
+  Code Send(const char* command, char* reply, std::uint32_t capacity, std::uintptr_t callback = 0);
   // Runs the command; on success `reply` holds the reply (empty if the command has none).
-  Code Run(std::string_view command, std::string& reply);
+  Code Run(std::string_view command, std::string& reply, std::uintptr_t callback = 0);
+
+  // mciGetDeviceIDA: the ID of an open alias (from 1, never reused), 0 when not open.
+  std::uint32_t DeviceId(std::string_view name);
+  // mciSetNotifyFunction.
+  void SetNotifyFunction(NotifyFunction function, void* user);
+  // Where notifications with a callback go when no function is set (an X message).
+  void SetNotifyFallback(NotifyFallback fallback);
 
  private:
   struct Slot;  // one alias: its device and the device's turn
 
-  Code RunGuarded(std::string_view text, std::string& reply);
-  Code RunParsed(std::string_view text, std::string& reply);
-  Code Open(const Command& command);
-  Code Close(const std::string& name);
+  Code RunGuarded(std::string_view text, std::string& reply, std::uintptr_t callback);
+  Code RunParsed(std::string_view text, std::string& reply, std::uintptr_t callback);
+  Code Open(const Command& command, std::uintptr_t callback);
+  Code Close(const std::string& name, const Command& command, std::uintptr_t callback);
   Code RunOnAll(const Command& command, std::string& reply);
   Code AutoOpen(const Command& command, const std::string& name, std::string& reply);
   void CloseFinishedAutoOpened();
   Code SysInfo(const Command& command, std::string& reply);
-  static Code RunOn(Slot& slot, const Command& command, std::string& reply);
+  Code RunOn(Slot& slot, const Command& command, std::string& reply, std::uintptr_t callback);
+  // The notification bookkeeping of a command that succeeded on `slot`: the pending
+  // notification ends or stays, the command's own is scheduled (mci.h, "Notification").
+  void Schedule(Slot& slot, const Command& command, std::uint64_t play_before,
+                std::uintptr_t callback);
   std::shared_ptr<Slot> FindSlot(const std::string& name);
   std::map<std::string, std::string> OpenTypes();  // the type of each open alias
   // Destroys the devices of `slots`, each on a thread of its own; waits a bounded time.
@@ -83,8 +96,10 @@ class Interpreter {
   std::map<std::string, DeviceFactory> types_;  // by lower-case type name, besides mpegvideo
   std::mutex cdaudio_lock_;
   std::unique_ptr<Device> cdaudio_;
+  std::shared_ptr<Notifier> notifier_;
   std::mutex table_lock_;
   std::map<std::string, std::shared_ptr<Slot>> devices_;  // by lower-case alias
+  std::uint32_t last_id_ = 0;                             // under table_lock_
 };
 
 }  // namespace cinelark::mci

@@ -1,5 +1,6 @@
 // The words devices and the interpreter share: modes, time formats, channels, window
-// states and rectangles, and where an open device shows its picture. Free of any device.
+// states and rectangles, where an open device shows its picture, and how a notification
+// ends. Free of any device.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,14 @@ struct WindowSpec {
   enum class Kind { kOwn, kChild, kHandle };
   Kind kind = Kind::kOwn;
   std::uint64_t xid = 0;
+};
+
+// How a notification ends (the classic MCI_NOTIFY_* values).
+enum class NotifyResult : std::uint32_t {
+  kSuccessful = 1,
+  kSuperseded = 2,
+  kAborted = 4,
+  kFailure = 8,
 };
 
 struct Rect {

@@ -235,6 +235,11 @@ class MpegVideoBinding final : public Device {
   }
 
   void Closing() override { video_->Closing(); }
+  std::uint64_t PlayNumber() override { return video_->PlayNumber(); }
+  bool PlayDue() override { return video_->PlayDue(); }
+  void ReportPlayEnds(const std::function<void(NotifyResult, std::uint64_t)>& report) override {
+    video_->OnPlayEnd(report);
+  }
 
  private:
   std::unique_ptr<Video> video_;

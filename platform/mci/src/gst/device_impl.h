@@ -69,6 +69,8 @@ struct MpegVideoDevice::Impl {
   GstClockTime play_end = 0;     // where the current play stops (its `to`, else the end)
   GstClockTime seek_target = 0;  // answered while a fresh seek hides the position
   Segment segment;
+  std::uint64_t play_number = 0;  // bumped when a play starts anew (see PlayNumber())
+  std::function<void(NotifyResult, std::uint64_t)> on_play_end;  // set once after open
 
   ~Impl();
   Code Open(const std::string& path, const WindowSpec& window);
@@ -79,6 +81,8 @@ struct MpegVideoDevice::Impl {
   // Acts on what was reported since the last call: end of stream, errors, input.
   void TakeReports();
   void EndOfPlay(GstClockTime at);
+  // Tells the observer how play `play_number` ended by itself.
+  void PlayEnded(NotifyResult result);
 
   // Time in the current format, and back.
   std::int64_t ToUnits(GstClockTime time) const;

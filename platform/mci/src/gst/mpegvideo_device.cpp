@@ -134,6 +134,7 @@ void MpegVideoDevice::Impl::TakeReports() {
   taken = now;
   if (now.errors != before.errors && mode == Mode::kPlaying) {
     PlayChanged();
+    PlayEnded(NotifyResult::kFailure);
     position = CurrentTime();
     pipeline->SetState(GST_STATE_PAUSED);
     mode = Mode::kStopped;
@@ -143,14 +144,22 @@ void MpegVideoDevice::Impl::TakeReports() {
   if (now.eos != before.eos && mode == Mode::kPlaying) EndOfPlay(play_end);
   if (now.input != before.input && video->FullScreen()) {
     // Escape or a click: leave full screen and stop.
-    if (mode == Mode::kPlaying) Halt(Mode::kStopped);
+    if (mode == Mode::kPlaying) {
+      Halt(Mode::kStopped);
+      PlayEnded(NotifyResult::kAborted);
+    }
     video->LeaveFullScreen();
     Redraw();
   }
 }
 
+void MpegVideoDevice::Impl::PlayEnded(NotifyResult result) {
+  if (on_play_end) on_play_end(result, play_number);
+}
+
 void MpegVideoDevice::Impl::EndOfPlay(GstClockTime at) {
   PlayChanged();
+  PlayEnded(NotifyResult::kSuccessful);
   pipeline->SetState(GST_STATE_PAUSED);
   mode = Mode::kStopped;
   position = at;
@@ -225,6 +234,21 @@ Mode MpegVideoDevice::CurrentMode() {
   std::lock_guard lock(impl_->mutex);
   impl_->TakeReports();
   return impl_->mode;
+}
+
+std::uint64_t MpegVideoDevice::PlayNumber() {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->play_number;
+}
+
+bool MpegVideoDevice::PlayDue() {
+  const Mode mode = CurrentMode();
+  return mode == Mode::kPlaying || mode == Mode::kPaused;
+}
+
+void MpegVideoDevice::OnPlayEnd(std::function<void(NotifyResult, std::uint64_t)> report) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->on_play_end = std::move(report);
 }
 
 bool MpegVideoDevice::Ready() { return CurrentMode() != Mode::kNotReady; }

@@ -48,6 +48,13 @@ class MpegVideoDevice {
   std::function<Code()> PlayWaiter();
   // Ends every wait at once: the device is about to be destroyed. Any thread.
   void Closing();
+  // For notifications: the number of the current play, bumped when a play starts anew
+  // (not by resume, nor by a play that changes nothing); whether a play is playing or
+  // paused; and whom to tell how a play ended by itself (called under the device's
+  // lock, from any of its threads: the end or `to` reached, an error, Escape or a click).
+  std::uint64_t PlayNumber();
+  bool PlayDue();
+  void OnPlayEnd(std::function<void(NotifyResult, std::uint64_t)> report);
   Code Pause();
   Code Resume();
   Code Stop();

@@ -166,7 +166,9 @@ Code MpegVideoDevice::Play(std::optional<std::int64_t> from, std::optional<std::
     if (fullscreen) {
       if (const Code code = d.EnterFullScreenIfShown(); code != err::kOk) return code;
     }
+    const std::uint64_t changes = d.events.Snapshot().plays;
     if (const Code code = d.PlayRange(from, to); code != err::kOk) return code;
+    if (d.mode == Mode::kPlaying && d.events.Snapshot().plays != changes) ++d.play_number;
   }
   if (!wait) return err::kOk;
   const std::function<Code()> waiter = PlayWaiter();
