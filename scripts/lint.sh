@@ -4,6 +4,7 @@
 #   scripts/lint.sh [--all] [--build-dir DIR]
 #     --all          run clang-tidy over every file of the tree (minutes on a small machine)
 #     --build-dir    the build whose compile_commands.json clang-tidy reads (default build)
+# clang-tidy runs $CINELARK_LINT_JOBS at a time (default: one per processor).
 #
 # The change is what differs from a base commit, including uncommitted and untracked files:
 # $CINELARK_LINT_BASE when set; otherwise, on a branch off main, the commit where it left
@@ -117,7 +118,7 @@ if [ ${#changed[@]} -gt 0 ]; then
     trap 'rm -f "$findings"' EXIT
     # One clang-tidy per file, side by side; clang-tidy's own summary lines are dropped.
     if ! printf '%s\0' "${check[@]}" |
-      xargs -0 -n 1 -P "$(nproc)" clang-tidy -p "$build_dir" --quiet >"$findings" 2> >(
+      xargs -0 -n 1 -P "${CINELARK_LINT_JOBS:-$(nproc)}" clang-tidy -p "$build_dir" --quiet >"$findings" 2> >(
         grep -vE 'warnings? (and [0-9]+ errors? )?generated\.$|^Suppressed [0-9]+ warnings|^Use -header-filter|^Error while processing' >&2
       ); then
       cat "$findings"

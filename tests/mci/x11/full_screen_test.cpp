@@ -77,7 +77,7 @@ TEST_F(FullScreenTest, HandlerRunsOnTheEventThread) {
             Error::kNone);
   host_.ClickUnderPointer();
   EXPECT_EQ(NextInput(*w), InputEvent::kButtonClick);  // queued as well
-  for (int i = 0; i < 400 && calls.load() == 0; ++i) std::this_thread::sleep_for(5ms);
+  for (int i = 0; i < 2000 && calls.load() == 0; ++i) std::this_thread::sleep_for(5ms);
   EXPECT_EQ(calls.load(), 1);
   EXPECT_TRUE(other_thread.load());
 }

@@ -48,10 +48,11 @@ class VideoWindowTest : public ::testing::Test {
     EXPECT_EQ(w.GetMapState(s), Error::kNone);
     return s;
   }
-  // Waits up to two seconds for the next input event of `w`.
+  // Waits for the next input event of `w`, up to a bound generous enough for a loaded
+  // machine (an event that comes at all comes within milliseconds).
   static std::optional<InputEvent> NextInput(Window& w) {
     using namespace std::chrono_literals;
-    for (auto end = std::chrono::steady_clock::now() + 2s; std::chrono::steady_clock::now() < end;
+    for (auto end = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < end;
          std::this_thread::sleep_for(5ms)) {
       if (auto event = w.TakeInput()) return event;
     }
