@@ -3,6 +3,8 @@
 // exactly, the status items of a file, setaudio and setvideo switches.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "command_table.h"
 
 namespace cinelark::testing {
@@ -105,6 +107,28 @@ TEST_F(PlaybackFlags, SetAudioAndSetVideoSwitches) {
       {"open {tone.wav} alias w"},
       {"setaudio w off", 274},
       {"setvideo w off", 274},
+  });
+}
+
+// The picture fills its display window: destination and window are one rectangle.
+TEST_F(PlaybackFlags, PutAndWhereEveryRectangle) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display";
+  RunSteps({
+      {"where v source", 0, "0 0 320 240"},
+      {"where v source max", 0, "0 0 320 240"},
+      {"where v window", 0, "0 0 320 240"},
+      {"put v destination at 0 0 160 120"},
+      {"where v destination", 0, "0 0 160 120"},
+      {"where v window", 0, "0 0 160 120"},
+      {"put v destination"},  // back to the natural size
+      {"where v destination", 0, "0 0 320 240"},
+      {"put v window at 10 10 200 150"},
+      {"where v destination", 0, "0 0 200 150"},
+      {"put v destination at 0 0 160", 270},
+      {"where v frame", 259},
+      {"open {audio.ogg} alias o"},
+      {"where o window", 346},
+      {"put o destination at 0 0 10 10", 346},
   });
 }
 

@@ -116,12 +116,19 @@ constexpr std::array kInfo{Row{"product", Item::kProduct, Shape::kNone, 1},
                            Row{"version", Item::kVersion, Shape::kNone, 1},
                            Row{"file", Item::kFile, Shape::kNone, 1}};
 
+// The picture fills the display window, so its destination and its window are one
+// rectangle: `destination` and `window` name the same thing.
 constexpr std::array kWhere{Row{"source", Item::kSource, Shape::kNone, 1},
+                            Row{"source max", Item::kSourceMax, Shape::kNone, 1},
                             Row{"destination", Item::kDestination, Shape::kNone, 1},
-                            Row{"destination max", Item::kDestinationMax, Shape::kNone, 1}};
+                            Row{"destination max", Item::kDestinationMax, Shape::kNone, 1},
+                            Row{"window", Item::kWhereWindow, Shape::kNone, 1},
+                            Row{"window max", Item::kWhereWindowMax, Shape::kNone, 1}};
 
 constexpr std::array kPut{Row{"window", Item::kPutWindow, Shape::kNone, 1},
-                          Row{"window at", Item::kPutWindowAt, Shape::kRect, 1}};
+                          Row{"window at", Item::kPutWindowAt, Shape::kRect, 1},
+                          Row{"destination", Item::kPutDestination, Shape::kNone, 1},
+                          Row{"destination at", Item::kPutDestinationAt, Shape::kRect, 1}};
 
 constexpr std::array kWindow{Row{"state", Item::kState, Shape::kStateWord, 1}};
 

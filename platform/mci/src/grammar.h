@@ -81,6 +81,11 @@ enum class Item : std::uint8_t {
   kDestinationMax,
   kPutWindow,
   kPutWindowAt,
+  kSourceMax,
+  kWhereWindow,
+  kWhereWindowMax,
+  kPutDestination,
+  kPutDestinationAt,
   kState,
 // status, and the settings it reads back
 #define CINELARK_MCI_ITEM_ENUMERATOR(item, ...) item,

@@ -148,15 +148,17 @@ Code SetAudio(Video& video, const Command&, const Arg* arg, const std::string&, 
 
 Code Where(Video& video, const Command&, const Arg* arg, const std::string&, std::string& reply) {
   Rect rect;
-  const Code code = arg->item == Item::kSource
-                        ? video.WhereSource(rect)
-                        : video.WhereDestination(arg->item == Item::kDestinationMax, rect);
+  const bool source = arg->item == Item::kSource || arg->item == Item::kSourceMax;
+  const bool max = arg->item == Item::kDestinationMax || arg->item == Item::kWhereWindowMax;
+  const Code code = source ? video.WhereSource(rect) : video.WhereDestination(max, rect);
   if (code == err::kOk) reply = RectText(rect);
   return code;
 }
 
 Code Put(Video& video, const Command&, const Arg* arg, const std::string&, std::string&) {
-  if (arg->item == Item::kPutWindow) return video.PutWindow(std::nullopt);
+  if (arg->item == Item::kPutWindow || arg->item == Item::kPutDestination) {
+    return video.PutWindow(std::nullopt);
+  }
   const auto& n = arg->numbers;
   return video.PutWindow(Rect{static_cast<std::int32_t>(n[0]), static_cast<std::int32_t>(n[1]),
                               static_cast<std::int32_t>(n[2]), static_cast<std::int32_t>(n[3])});
