@@ -126,9 +126,15 @@ TEST_F(PlaybackFlags, PutAndWhereEveryRectangle) {
       {"where v destination", 0, "0 0 200 150"},
       {"put v destination at 0 0 160", 270},
       {"where v frame", 259},
+      {"info v window text", 0, "clip320.mp4"},  // the file's name until a text is set
+      {"window v text \"A \"\"quoted\"\" caption\""},
+      {"info v window text", 0, "A \"quoted\" caption"},
+      {"window v text", 269},
       {"open {audio.ogg} alias o"},
       {"where o window", 346},
       {"put o destination at 0 0 10 10", 346},
+      {"window o text caption", 346},
+      {"info o window text", 346},
   });
 }
 

@@ -114,7 +114,8 @@ constexpr std::array kStatus{CINELARK_MCI_STATUS_ITEMS(CINELARK_MCI_STATUS_ROW)
 
 constexpr std::array kInfo{Row{"product", Item::kProduct, Shape::kNone, 1},
                            Row{"version", Item::kVersion, Shape::kNone, 1},
-                           Row{"file", Item::kFile, Shape::kNone, 1}};
+                           Row{"file", Item::kFile, Shape::kNone, 1},
+                           Row{"window text", Item::kWindowText, Shape::kNone, 1}};
 
 // The picture fills the display window, so its destination and its window are one
 // rectangle: `destination` and `window` name the same thing.
@@ -130,7 +131,8 @@ constexpr std::array kPut{Row{"window", Item::kPutWindow, Shape::kNone, 1},
                           Row{"destination", Item::kPutDestination, Shape::kNone, 1},
                           Row{"destination at", Item::kPutDestinationAt, Shape::kRect, 1}};
 
-constexpr std::array kWindow{Row{"state", Item::kState, Shape::kStateWord, 1}};
+constexpr std::array kWindow{Row{"state", Item::kState, Shape::kStateWord, 1},
+                             Row{"text", Item::kWindowText, Shape::kText, 1}};
 
 constexpr std::array kRecord{Row{"from", Item::kFrom, Shape::kPosition},
                              Row{"to", Item::kTo, Shape::kPosition},

@@ -86,6 +86,7 @@ enum class Item : std::uint8_t {
   kWhereWindowMax,
   kPutDestination,
   kPutDestinationAt,
+  kWindowText,
   kState,
 // status, and the settings it reads back
 #define CINELARK_MCI_ITEM_ENUMERATOR(item, ...) item,

@@ -70,6 +70,7 @@ using Handler = Code (*)(Video&, const Command&, const Arg* arg, const std::stri
 
 Code Answer(Video& video, const Command&, const Arg* arg, const std::string& path,
             std::string& reply) {
+  if (arg->item == Item::kWindowText) return video.WindowText(reply);  // 346 without video
   for (std::span<const QueryRow> rows :
        {std::span<const QueryRow>(kStatusQueries), std::span<const QueryRow>(kInfoQueries)}) {
     for (const QueryRow& row : rows) {
@@ -165,6 +166,7 @@ Code Put(Video& video, const Command&, const Arg* arg, const std::string&, std::
 }
 
 Code Window(Video& video, const Command&, const Arg* arg, const std::string&, std::string&) {
+  if (arg->item == Item::kWindowText) return video.SetWindowText(arg->text);
   constexpr std::array<std::pair<Word, WindowState>, 4> kStates{
       {{Word::kHide, WindowState::kHide},
        {Word::kShow, WindowState::kShow},

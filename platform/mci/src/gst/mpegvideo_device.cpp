@@ -345,6 +345,18 @@ Code MpegVideoDevice::SetWindowState(WindowState state) {
   return impl_->video->SetState(state);
 }
 
+Code MpegVideoDevice::SetWindowText(const std::string& text) {
+  std::lock_guard lock(impl_->mutex);
+  if (!impl_->facts) return err::kNoWindow;
+  return impl_->video->SetText(text);
+}
+
+Code MpegVideoDevice::WindowText(std::string& text) {
+  std::lock_guard lock(impl_->mutex);
+  if (!impl_->facts) return err::kNoWindow;
+  return impl_->video->Text(text);
+}
+
 std::string MpegVideoDevice::Product() { return "Cinelark Media Engine"; }
 
 std::string MpegVideoDevice::Version() {

@@ -99,6 +99,8 @@ class MpegVideoDevice {
   Code WhereDestination(bool max, Rect& rect);
   Code PutWindow(const std::optional<Rect>& rect);
   Code SetWindowState(WindowState state);
+  Code SetWindowText(const std::string& text);  // the caption; 346 for audio-only media
+  Code WindowText(std::string& text);
 
   static std::string Product();  // "Cinelark Media Engine"
   static std::string Version();  // the project's version and GStreamer's

@@ -230,6 +230,23 @@ Code VideoOutput::SetState(WindowState state) {
   return err::kOk;
 }
 
+Code VideoOutput::SetText(const std::string& text) {
+  std::lock_guard lock(mutex_);
+  if (!HasWindow()) return err::kNoWindow;
+  if (window_ && spec_.kind == WindowSpec::Kind::kOwn) {
+    if (const Code code = ToCode(window_->SetTitle(text)); code != err::kOk) return code;
+  }
+  title_ = text;
+  return err::kOk;
+}
+
+Code VideoOutput::Text(std::string& text) const {
+  std::lock_guard lock(mutex_);
+  if (!HasWindow()) return err::kNoWindow;
+  text = title_;
+  return err::kOk;
+}
+
 Code VideoOutput::EnterFullScreen() {
   {
     std::lock_guard lock(mutex_);

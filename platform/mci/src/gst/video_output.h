@@ -78,6 +78,10 @@ class VideoOutput {
   Code Destination(bool max, Rect& rect);  // 346 without a window
   Code Put(const std::optional<Rect>& rect);
   Code SetState(WindowState state);
+  // The window's caption: our top-level window shows it in its title bar; for child and
+  // host windows it is only kept. 346 without a window.
+  Code SetText(const std::string& text);
+  Code Text(std::string& text) const;
 
   Code EnterFullScreen();
   bool FullScreen() const;
@@ -95,7 +99,7 @@ class VideoOutput {
   void WantFullScreenSizeLocked();
 
   const WindowSpec spec_;
-  const std::string title_;
+  std::string title_;  // under mutex_ once the window exists
   EventBox& events_;
   VideoSink sink_;
   std::int32_t width_ = 0, height_ = 0;
