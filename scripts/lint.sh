@@ -7,10 +7,10 @@
 # clang-tidy runs $CINELARK_LINT_JOBS at a time (default: one per processor).
 #
 # The change is what differs from a base commit, including uncommitted and untracked files:
-# $CINELARK_LINT_BASE when set; otherwise, on a branch off main, the commit where it left
-# main; otherwise (on main itself, as in a fresh clone) the previous commit, so the last
-# landed commit is checked. A clone without that commit (depth 1) checks formatting only
-# and says so.
+# $CINELARK_LINT_BASE when set; otherwise, on a branch off main (or origin/main, as in a
+# CI clone), the commit where it left main; otherwise (on main itself, as in a fresh
+# clone) the previous commit, so the last landed commit is checked. A clone without that
+# commit (depth 1) checks formatting only and says so.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -49,7 +49,10 @@ if [ $all = 1 ]; then
 else
   base=${CINELARK_LINT_BASE:-}
   if [ -z "$base" ]; then
-    fork=$(git merge-base HEAD main 2>/dev/null || true)
+    fork=""
+    for ref in main origin/main; do
+      fork=$(git merge-base HEAD "$ref" 2>/dev/null) && break
+    done
     if [ -n "$fork" ] && [ "$fork" != "$(git rev-parse HEAD)" ]; then
       base=$fork
     elif git rev-parse -q --verify 'HEAD~1^{commit}' >/dev/null; then
