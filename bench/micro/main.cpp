@@ -16,6 +16,7 @@
 #endif
 #include "mpv_subject.h"
 #include "playbin_subject.h"
+#include "service_concurrency.h"
 #include "service_subject.h"
 
 namespace {
@@ -58,6 +59,7 @@ class RowReporter final : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
   RegisterFigures("playbin", [] { return std::make_unique<PlaybinSubject>(); });
   RegisterFigures("cinelark (mciSendStringA)", [] { return std::make_unique<ServiceSubject>(); });
+  RegisterServiceConcurrency();
   if (MpvSubject::Installed()) {
     RegisterFigures(
         "mpv", [] { return std::make_unique<MpvSubject>(); }, FigureSet::kSeeksOnly);

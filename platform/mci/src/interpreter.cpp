@@ -158,6 +158,7 @@ Code Interpreter::AutoOpen(const Command& command, const std::string& name, std:
   const std::shared_ptr<Slot> slot = FindSlot(name);
   if (slot == nullptr) return err::kInvalidDeviceName;  // closed meanwhile
   slot->auto_opened = true;
+  ++auto_opened_count_;
   const Code code = RunOn(*slot, command, reply, 0);
   if (code != err::kOk || command.verb != Verb::kPlay || command.Has(Item::kWait)) {
     Close(name, {}, 0);
@@ -167,6 +168,8 @@ Code Interpreter::AutoOpen(const Command& command, const std::string& name, std:
 
 // Closes the automatically opened devices whose play is over (each command looks).
 void Interpreter::CloseFinishedAutoOpened() {
+  // Most commands find none: they do not touch the table's lock for it.
+  if (auto_opened_count_.load() == 0) return;
   std::vector<std::pair<std::string, std::shared_ptr<Slot>>> opened;
   {
     std::lock_guard table(table_lock_);
@@ -318,6 +321,7 @@ Code Interpreter::Close(const std::string& name, const Command& command, std::ui
     }
   }
   for (const std::shared_ptr<Slot>& slot : closed) {
+    if (slot->auto_opened) --auto_opened_count_;
     std::lock_guard lock(slot->notify_mutex);
     if (slot->pending) notifier_->Post(slot->pending->callback, NotifyResult::kAborted, slot->id);
     slot->pending.reset();

@@ -25,6 +25,7 @@
 // changes nothing; through Send() it writes the empty text (reply.h).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -100,6 +101,7 @@ class Interpreter {
   std::mutex table_lock_;
   std::map<std::string, std::shared_ptr<Slot>> devices_;  // by lower-case alias
   std::uint32_t last_id_ = 0;                             // under table_lock_
+  std::atomic<int> auto_opened_count_{0};                 // open devices with auto_opened set
 };
 
 }  // namespace cinelark::mci
