@@ -113,6 +113,7 @@ TEST_F(PlaybackFlags, SetAudioAndSetVideoSwitches) {
 // The picture fills its display window: destination and window are one rectangle.
 TEST_F(PlaybackFlags, PutAndWhereEveryRectangle) {
   if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display";
+  EXPECT_GT(AskNumber("status v window handle"), 0);
   RunSteps({
       {"where v source", 0, "0 0 320 240"},
       {"where v source max", 0, "0 0 320 240"},
@@ -130,11 +131,22 @@ TEST_F(PlaybackFlags, PutAndWhereEveryRectangle) {
       {"window v text \"A \"\"quoted\"\" caption\""},
       {"info v window text", 0, "A \"quoted\" caption"},
       {"window v text", 269},
+      {"window v state hide"},
+      {"status v window visible", 0, "false"},
+      {"window v state show"},
+      {"status v window visible", 0, "true"},
+      {"status v window minimized", 0, "false"},
+      {"status v window maximized", 0, "false"},
+      {"window v state minimize"},
+      {"status v window minimized", 0, "true"},
+      {"window v state restore"},
+      {"status v window minimized", 0, "false"},
       {"open {audio.ogg} alias o"},
       {"where o window", 346},
       {"put o destination at 0 0 10 10", 346},
       {"window o text caption", 346},
       {"info o window text", 346},
+      {"status o window handle", 346},
   });
 }
 

@@ -41,6 +41,12 @@ std::string_view ReplyOf(Verb verb, const Row& row) {
     for (const StatusReply& r : kStatusReplies) {
       if (r.phrase == row.phrase) return r.reply;
     }
+    // Answered by the video device's window rather than a getter of status_items.h.
+    if (row.item == Item::kWindowHandle) return "the X11 window id in decimal";
+    if (row.item == Item::kWindowVisible || row.item == Item::kWindowMinimized ||
+        row.item == Item::kWindowMaximized) {
+      return kTrueFalse;
+    }
     if (row.item != Item::kWait && row.item != Item::kNotify && row.item != Item::kTest) {
       std::cerr << "cinelark-commands-doc: no reply form for status item \"" << row.phrase
                 << "\"\n";

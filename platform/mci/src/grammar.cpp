@@ -108,7 +108,11 @@ constexpr std::array kSetAudio{Row{"on", Item::kSwitchOn, Shape::kNone, 1},
                                Row{"right volume to", Item::kRightVolume, Shape::kInt32, 1}};
 
 #define CINELARK_MCI_STATUS_ROW(item, phrase, ...) Row{phrase, Item::item, Shape::kNone, 1},
-constexpr std::array kStatus{CINELARK_MCI_STATUS_ITEMS(CINELARK_MCI_STATUS_ROW)
+constexpr std::array kStatus{Row{"window handle", Item::kWindowHandle, Shape::kNone, 1},
+                             Row{"window visible", Item::kWindowVisible, Shape::kNone, 1},
+                             Row{"window minimized", Item::kWindowMinimized, Shape::kNone, 1},
+                             Row{"window maximized", Item::kWindowMaximized, Shape::kNone, 1},
+                             CINELARK_MCI_STATUS_ITEMS(CINELARK_MCI_STATUS_ROW)
                                  CINELARK_MCI_WAVE_STATUS_ITEMS(CINELARK_MCI_STATUS_ROW)};
 #undef CINELARK_MCI_STATUS_ROW
 

@@ -87,6 +87,10 @@ enum class Item : std::uint8_t {
   kPutDestination,
   kPutDestinationAt,
   kWindowText,
+  kWindowHandle,
+  kWindowVisible,
+  kWindowMinimized,
+  kWindowMaximized,
   kState,
 // status, and the settings it reads back
 #define CINELARK_MCI_ITEM_ENUMERATOR(item, ...) item,

@@ -1,5 +1,6 @@
 #include "mpegvideo_binding.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <span>
@@ -71,6 +72,19 @@ using Handler = Code (*)(Video&, const Command&, const Arg* arg, const std::stri
 Code Answer(Video& video, const Command&, const Arg* arg, const std::string& path,
             std::string& reply) {
   if (arg->item == Item::kWindowText) return video.WindowText(reply);  // 346 without video
+  constexpr std::array kWindowItems{Item::kWindowHandle, Item::kWindowVisible,
+                                    Item::kWindowMinimized, Item::kWindowMaximized};
+  if (std::find(kWindowItems.begin(), kWindowItems.end(), arg->item) != kWindowItems.end()) {
+    std::uint64_t id = 0;
+    bool visible = false, minimized = false;
+    if (const Code code = video.WindowFacts(id, visible, minimized); code != err::kOk) return code;
+    // The device never maximizes a window.
+    reply = arg->item == Item::kWindowHandle ? Number(static_cast<std::int64_t>(id))
+            : arg->item == Item::kWindowVisible
+                ? TrueFalse(visible)
+                : TrueFalse(arg->item == Item::kWindowMinimized && minimized);
+    return err::kOk;
+  }
   for (std::span<const QueryRow> rows :
        {std::span<const QueryRow>(kStatusQueries), std::span<const QueryRow>(kInfoQueries)}) {
     for (const QueryRow& row : rows) {

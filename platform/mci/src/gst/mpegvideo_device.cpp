@@ -357,6 +357,12 @@ Code MpegVideoDevice::WindowText(std::string& text) {
   return impl_->video->Text(text);
 }
 
+Code MpegVideoDevice::WindowFacts(std::uint64_t& id, bool& visible, bool& minimized) {
+  std::lock_guard lock(impl_->mutex);
+  if (!impl_->facts) return err::kNoWindow;
+  return impl_->video->WindowFacts(id, visible, minimized);
+}
+
 std::string MpegVideoDevice::Product() { return "Cinelark Media Engine"; }
 
 std::string MpegVideoDevice::Version() {

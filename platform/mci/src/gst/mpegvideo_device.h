@@ -101,6 +101,9 @@ class MpegVideoDevice {
   Code SetWindowState(WindowState state);
   Code SetWindowText(const std::string& text);  // the caption; 346 for audio-only media
   Code WindowText(std::string& text);
+  // The X id the picture is drawn into, whether its window is visible, whether the
+  // device's own window was minimized; 346 for audio-only media.
+  Code WindowFacts(std::uint64_t& id, bool& visible, bool& minimized);
 
   static std::string Product();  // "Cinelark Media Engine"
   static std::string Version();  // the project's version and GStreamer's

@@ -247,6 +247,17 @@ Code VideoOutput::Text(std::string& text) const {
   return err::kOk;
 }
 
+Code VideoOutput::WindowFacts(std::uint64_t& id, bool& visible, bool& minimized) const {
+  std::lock_guard lock(mutex_);
+  if (!HasWindow()) return err::kNoWindow;
+  id = TargetLocked();
+  minimized = window_ && window_->Minimized();
+  x11::MapState state = x11::MapState::kViewable;  // a host's window: the host shows it
+  if (window_ && window_->GetMapState(state) != x11::Error::kNone) return err::kNoWindow;
+  visible = state == x11::MapState::kViewable;
+  return err::kOk;
+}
+
 Code VideoOutput::EnterFullScreen() {
   {
     std::lock_guard lock(mutex_);

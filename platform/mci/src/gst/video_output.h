@@ -82,6 +82,9 @@ class VideoOutput {
   // host windows it is only kept. 346 without a window.
   Code SetText(const std::string& text);
   Code Text(std::string& text) const;
+  // What `status ... window ...` reports: the X id the picture is drawn into, whether
+  // that window is mapped and viewable, whether ours was minimized. 346 without one.
+  Code WindowFacts(std::uint64_t& id, bool& visible, bool& minimized) const;
 
   Code EnterFullScreen();
   bool FullScreen() const;
