@@ -143,6 +143,11 @@ TEST_F(DeviceQueries, OpenChoosesTheType) {
           {"sysinfo e installname", 0, "mpegvideo"},
           {"open {nosuchtype!tone.wav} alias f", 275},  // not a type: a file name
           {"open {clip320.mp4} type nosuchtype alias f", 306},
+          // Top-level window styles need no parent; a child does.
+          {"open {clip320.mp4} alias g style popup"},
+          {"open {clip320.mp4} alias h style overlapped parent 1"},
+          {"open {clip320.mp4} alias i style child", 273},
+          {"open {clip320.mp4} alias i style popup handle 5", 284},
       },
       {{"avivideo!clip320.mp4", Element("avivideo", "clip320.mp4")},
        {"waveaudio!tone.wav", Element("waveaudio", "tone.wav")},

@@ -19,7 +19,8 @@ constexpr std::array kStates{Spelling{"hide", Word::kHide}, Spelling{"show", Wor
                              Spelling{"minimize", Word::kMinimize},
                              Spelling{"minimized", Word::kMinimize},
                              Spelling{"restore", Word::kRestore}};
-constexpr std::array kStyles{Spelling{"child", Word::kChild}};
+constexpr std::array kStyles{Spelling{"child", Word::kChild}, Spelling{"popup", Word::kPopup},
+                             Spelling{"overlapped", Word::kOverlapped}};
 constexpr std::array kFormatTags{Spelling{"pcm", Word::kPcm}};
 
 constexpr WordSet kOnOffSet{kOnOff, err::kBadConstant};

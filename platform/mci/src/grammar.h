@@ -139,6 +139,8 @@ enum class Word : std::uint8_t {
   kMinimize,
   kRestore,
   kChild,
+  kPopup,
+  kOverlapped,
   kBytes,
   kSamples,
   kPcm,

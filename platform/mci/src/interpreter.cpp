@@ -26,12 +26,16 @@ constexpr std::string_view kNewElement = "new";
 constexpr auto kCloseBound = std::chrono::seconds(2);
 
 // The display window an open asks for: `parent H [style child]`, `handle H` or neither.
+// `style popup|overlapped` asks for a top-level window: the device's own, with or
+// without a parent.
 Code WindowOf(const Command& command, WindowSpec& window) {
   const Arg* parent = command.Find(Item::kParent);
   const Arg* handle = command.Find(Item::kHandle);
-  if (command.Has(Item::kStyle) && parent == nullptr) {
-    return handle != nullptr ? err::kFlagsNotCompatible : err::kMissingParameter;
-  }
+  const Arg* style = command.Find(Item::kStyle);
+  const bool child = style == nullptr || style->words[0] == Word::kChild;
+  if (style != nullptr && handle != nullptr) return err::kFlagsNotCompatible;
+  if (style != nullptr && child && parent == nullptr) return err::kMissingParameter;
+  if (!child) return err::kOk;
   if (parent != nullptr) {
     window = {WindowSpec::Kind::kChild, static_cast<std::uint64_t>(parent->numbers[0])};
   } else if (handle != nullptr) {
