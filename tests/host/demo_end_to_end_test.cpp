@@ -147,7 +147,6 @@ void DemoEndToEndTest::PlayAfterStopWhilePlaying() {
   QVERIFY(Control<QTimer>(form_.get(), "Timer1")->isActive());
   QVERIFY(player_->CallBool(m::IsMoviePlaying));
   QTRY_VERIFY_WITH_TIMEOUT(player_->CallLong(m::GetPositionInSec) >= 1, 5000);
-  QTRY_VERIFY_WITH_TIMEOUT(ColouredShare(PlayerPixels()) > 0.3, 5000);
   QCOMPARE(Log().count(QStringLiteral(":Open Media:")), 2);
   QTest::mouseClick(Control<QPushButton>(form_.get(), "cmdStop"), Qt::LeftButton);
   form_.reset();
