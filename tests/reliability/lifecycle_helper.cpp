@@ -55,6 +55,19 @@ bool Run(const std::string& command) {
   return code == 0;
 }
 
+// Waits, within a generous bound, for the position to move: the pipeline is running.
+bool WaitUntilPlaying() {
+  for (int i = 0; i < 1000; ++i) {
+    char reply[64] = "";
+    if (send("status movie position", reply, sizeof reply, 0) == 0 && std::atol(reply) > 0) {
+      return true;
+    }
+    ::usleep(10000);
+  }
+  std::fprintf(stderr, "the position did not move within 10 s\n");
+  return false;
+}
+
 std::string OpenCommand(const std::string& file, const std::string& window) {
   return "open \"" + file + "\" type mpegvideo alias movie" + window;
 }
@@ -62,8 +75,7 @@ std::string OpenCommand(const std::string& file, const std::string& window) {
 // Plays in the device's own window and leaves by returning from main.
 int ExitWhilePlaying(const std::string& file) {
   if (!Run(OpenCommand(file, "")) || !Run("play movie")) return 1;
-  ::usleep(300000);
-  return 0;
+  return WaitUntilPlaying() ? 0 : 1;
 }
 
 // Plays in a child of a window of ours and leaves with exit() while the parent lives.
@@ -78,16 +90,14 @@ int ExitWhilePlayingInChild(const std::string& file) {
   if (!Run(OpenCommand(file, window)) || !Run("play movie")) {
     return 1;
   }
-  ::usleep(300000);
-  std::exit(0);
+  std::exit(WaitUntilPlaying() ? 0 : 1);
 }
 
 // Unloads the service while its pipeline runs, and goes on living for a while.
 int UnloadWhilePlaying(const std::string& file) {
-  if (!Run(OpenCommand(file, "")) || !Run("play movie")) return 1;
-  ::usleep(300000);
+  if (!Run(OpenCommand(file, "")) || !Run("play movie") || !WaitUntilPlaying()) return 1;
   ::dlclose(library);
-  ::usleep(500000);
+  ::usleep(500000);  // long enough for a thread left running to fault
   return 0;
 }
 
