@@ -14,9 +14,14 @@ Notifier::~Notifier() {
 }
 
 void Notifier::SetFunction(NotifyFunction function, void* user) {
-  std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_);
   function_ = function;
   user_ = user;
+  // Once this returns the old function runs no more, so its `user` may go; from inside
+  // a delivery (the function changing itself) there is nothing to wait for.
+  if (std::this_thread::get_id() != thread_.get_id()) {
+    delivered_.wait(lock, [&] { return !delivering_; });
+  }
 }
 
 void Notifier::Post(std::uintptr_t callback, NotifyResult result, std::uint32_t device_id) {
@@ -48,6 +53,7 @@ void Notifier::Deliver(const Note& note) {
     std::lock_guard lock(mutex_);
     function = function_;
     user = user_;
+    delivering_ = true;
   }
   const auto result = static_cast<std::uint32_t>(note.result);
   if (function != nullptr) {
@@ -55,6 +61,11 @@ void Notifier::Deliver(const Note& note) {
   } else if (note.callback != 0 && fallback_) {
     fallback_(note.callback, result, note.device_id);
   }
+  {
+    std::lock_guard lock(mutex_);
+    delivering_ = false;
+  }
+  delivered_.notify_all();
 }
 
 }  // namespace cinelark::mci

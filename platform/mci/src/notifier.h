@@ -34,7 +34,8 @@ class Notifier {
   Notifier(const Notifier&) = delete;
   Notifier& operator=(const Notifier&) = delete;
 
-  // Where notifications go from now on; nullptr turns the function off.
+  // Where notifications go from now on; nullptr turns the function off. When it returns
+  // (called from any thread but the notifier's own) the old function is not running.
   void SetFunction(NotifyFunction function, void* user);
   void Post(std::uintptr_t callback, NotifyResult result, std::uint32_t device_id);
 
@@ -50,6 +51,8 @@ class Notifier {
   NotifyFallback fallback_;
   std::mutex mutex_;
   std::condition_variable queued_;
+  std::condition_variable delivered_;  // a delivery ended
+  bool delivering_ = false;
   std::deque<Note> queue_;
   NotifyFunction function_ = nullptr;
   void* user_ = nullptr;

@@ -94,7 +94,9 @@ __attribute__((visibility("default"))) uint32_t mciGetDeviceIDA(const char* name
 
 /* Where notifications go from now on: `function(callback, result, device_id, user)` is
  * called on a thread of the service for each one; NULL turns it off (X messages are
- * sent again). */
+ * sent again). When it returns, the function set before is not running and is not
+ * called again, so its `user` may be freed (called from inside that function, it
+ * returns at once). */
 __attribute__((visibility("default"))) void mciSetNotifyFunction(
     void (*function)(uintptr_t callback, uint32_t result, uint32_t device_id, void* user),
     void* user);
