@@ -3,7 +3,9 @@
 // exactly, the status items of a file, setaudio and setvideo switches.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "command_table.h"
 
@@ -40,8 +42,7 @@ TEST_F(PlaybackFlags, TestChecksAndDoesNothing) {
 
 TEST_F(PlaybackFlags, PlayAndStopFlags) {
   RunSteps({
-      {"play v repeat", 274},  // files play once
-      {"play v reverse", 274},
+      {"play v reverse", 274},  // files play forward only
       {"capability v can reverse", 0, "false"},
       {"status v mode", 0, "stopped"},
       {"play v from 4500 window wait"},
@@ -50,9 +51,30 @@ TEST_F(PlaybackFlags, PlayAndStopFlags) {
       {"stop v hold"},
       {"status v mode", 0, "stopped"},
       {"open {tone.wav} alias w"},
-      {"play w repeat", 274},
+      {"play w repeat", 274},  // the wave device plays a range once
       {"play w reverse", 274},
   });
+}
+
+// play ... repeat goes back to its `from` at the end of its range until it is stopped.
+TEST_F(PlaybackFlags, RepeatLoopsWithinTheRangeUntilStopped) {
+  ASSERT_EQ(Send("play v from 4600 repeat wait").code, 0);  // returns at once: no end
+  std::int64_t last = AskNumber("status v position");
+  bool wrapped = false;
+  for (int i = 0; i < 1000 && !wrapped; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const std::int64_t now = AskNumber("status v position");
+    wrapped = now < last;
+    last = now;
+  }
+  EXPECT_TRUE(wrapped) << "the play did not start again";
+  EXPECT_GE(last, 4600);
+  EXPECT_EQ(Ask("status v mode"), "playing");
+  ASSERT_EQ(Send("stop v").code, 0);
+  EXPECT_EQ(Ask("status v mode"), "stopped");
+  ASSERT_EQ(Send("play v from 4900 wait").code, 0);  // a plain play after it ends
+  EXPECT_EQ(Ask("status v position"), "5000");
+  EXPECT_EQ(Ask("status v mode"), "stopped");
 }
 
 TEST_F(PlaybackFlags, StatusItemsOfAFile) {

@@ -99,10 +99,10 @@ Code Answer(Video& video, const Command&, const Arg* arg, const std::string& pat
 
 // The wait of `play ... wait` comes afterwards, from WaitFor(), without the turn.
 Code Play(Video& video, const Command& command, const Arg*, const std::string&, std::string&) {
-  // Files play forward only, and once: the device has no reverse play and no loop.
-  if (command.Has(Item::kReverse) || command.Has(Item::kRepeat)) return err::kUnsupportedFunction;
+  // Files play forward only: the device has no reverse play.
+  if (command.Has(Item::kReverse)) return err::kUnsupportedFunction;
   return video.Play(ValueOf(command, Item::kFrom), ValueOf(command, Item::kTo),
-                    command.Has(Item::kFullscreen), false);
+                    command.Has(Item::kFullscreen), false, command.Has(Item::kRepeat));
 }
 
 Code Seek(Video& video, const Command&, const Arg* arg, const std::string&, std::string&) {
@@ -248,7 +248,8 @@ class MpegVideoBinding final : public Device {
   }
 
   std::function<Code()> WaitFor(const Command& command) override {
-    if (command.verb != Verb::kPlay) return {};
+    // A repeating play has no end to wait for.
+    if (command.verb != Verb::kPlay || command.Has(Item::kRepeat)) return {};
     return video_->PlayWaiter();
   }
 

@@ -64,6 +64,9 @@ struct MpegVideoDevice::Impl {
   std::int32_t speed = 1000;
   std::int32_t volumes[3] = {1000, 1000, 1000};  // All (master), Left, Right
   bool audio_on_left = true, audio_on_right = true;
+  // play ... repeat: where each loop starts and stops; nullopt when the play is a plain one.
+  std::optional<GstClockTime> repeat_start;
+  std::optional<GstClockTime> repeat_stop;
 
   GstClockTime position = 0;     // while not playing
   GstClockTime play_end = 0;     // where the current play stops (its `to`, else the end)

@@ -141,7 +141,15 @@ void MpegVideoDevice::Impl::TakeReports() {
     segment.valid = false;
     video->LeaveFullScreen();
   }
-  if (now.eos != before.eos && mode == Mode::kPlaying) EndOfPlay(play_end);
+  if (now.eos != before.eos && mode == Mode::kPlaying) {
+    if (repeat_start) {
+      // The range plays again; a loop is no end of the play, so nothing is reported.
+      segment.valid = false;
+      StartPlay(repeat_start, repeat_stop, play_end);
+    } else {
+      EndOfPlay(play_end);
+    }
+  }
   if (now.input != before.input && video->FullScreen()) {
     // Escape or a click: leave full screen and stop.
     if (mode == Mode::kPlaying) {

@@ -41,8 +41,10 @@ class MpegVideoDevice {
 
   // Transport. `wait` returns when the play has ended or anything else ended or paused
   // it (0), or with 276 when the pipeline stalled; it holds no lock while it waits.
+  // With `repeat` the play starts again from `from` (else the start) each time it
+  // reaches its end, until another command ends it; it never ends by itself.
   Code Play(std::optional<std::int64_t> from, std::optional<std::int64_t> to, bool fullscreen,
-            bool wait);
+            bool wait, bool repeat = false);
   // The wait of the play in progress, to be called without any lock; empty when the
   // device is not playing. The device must outlive the call.
   std::function<Code()> PlayWaiter();

@@ -157,7 +157,7 @@ Code MpegVideoDevice::Impl::PlayRange(std::optional<std::int64_t> from,
 }
 
 Code MpegVideoDevice::Play(std::optional<std::int64_t> from, std::optional<std::int64_t> to,
-                           bool fullscreen, bool wait) {
+                           bool fullscreen, bool wait, bool repeat) {
   {
     Impl& d = *impl_;
     std::lock_guard lock(d.mutex);
@@ -168,9 +168,15 @@ Code MpegVideoDevice::Play(std::optional<std::int64_t> from, std::optional<std::
     }
     const std::uint64_t changes = d.events.Snapshot().plays;
     if (const Code code = d.PlayRange(from, to); code != err::kOk) return code;
+    d.repeat_start.reset();
+    d.repeat_stop.reset();
+    if (repeat) {
+      d.repeat_start = from ? d.FromUnits(*from) : 0;
+      if (to && (!d.duration || *to < d.LengthUnits())) d.repeat_stop = StopOf(d.FromUnits(*to));
+    }
     if (d.mode == Mode::kPlaying && d.events.Snapshot().plays != changes) ++d.play_number;
   }
-  if (!wait) return err::kOk;
+  if (!wait || repeat) return err::kOk;  // a repeating play has no end to wait for
   const std::function<Code()> waiter = PlayWaiter();
   return waiter ? waiter() : err::kOk;
 }
