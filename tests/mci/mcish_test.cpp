@@ -23,6 +23,20 @@ ProcessResult Mcish(const std::vector<std::string>& args, const std::string& inp
   return result;
 }
 
+// The "notify" lines of `err`; audio libraries may print their own complaints there
+// when no sound device exists.
+std::string NotifyLines(const std::string& err) {
+  std::string lines;
+  std::size_t at = 0;
+  while (at < err.size()) {
+    std::size_t end = err.find('\n', at);
+    end = end == std::string::npos ? err.size() : end + 1;
+    if (err.compare(at, 7, "notify ") == 0) lines.append(err, at, end - at);
+    at = end;
+  }
+  return lines;
+}
+
 constexpr const char* kNotOpen =
     "No device is open under that name. Open it first, or check the alias.";
 
@@ -167,7 +181,7 @@ TEST(Mcish, NotifyPrintsEachNotificationOnStandardError) {
   // The open at once; the first play aborted by the second, which is aborted by the
   // third; the failed seek schedules nothing; the last play reaches the end (its wait
   // keeps the test from depending on how fast a loaded machine plays it).
-  EXPECT_EQ(r.err,
+  EXPECT_EQ(NotifyLines(r.err),
             "notify m successful\n"
             "notify m aborted\n"
             "notify m aborted\n"
