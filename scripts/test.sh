@@ -59,7 +59,10 @@ run_suite() {
 if [ $sanitize = 1 ] && command -v clang++ >/dev/null; then
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCINELARK_FUZZ=ON -DCINELARK_SANITIZE=ON \
     -DCINELARK_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
-  if cmake --build build-fuzz --target help | grep -q cinelark-fuzz-commands; then
+  # The target list is read once: `grep -q` stops reading early, and under pipefail the
+  # writer's broken pipe would fail the test and skip a target at random.
+  fuzz_targets=$(cmake --build build-fuzz --target help)
+  if grep -q cinelark-fuzz-commands <<<"$fuzz_targets"; then
     fuzz_work=$(mktemp -d)
     if ! cmake --build build-fuzz --target cinelark-fuzz-commands; then
       echo "fuzz: the fuzz target did not build" >&2
@@ -79,7 +82,7 @@ if [ $sanitize = 1 ] && command -v clang++ >/dev/null; then
   # which the control binds by name) and Variant/dispatch conversion, 20 s each; their
   # work corpora, logs and any failing input stay in build-fuzz.
   for target in entry replies dispatch; do
-    cmake --build build-fuzz --target help | grep -q "cinelark-fuzz-$target" || continue
+    grep -q "cinelark-fuzz-$target" <<<"$fuzz_targets" || continue
     mkdir -p "build-fuzz/fuzz-work/$target"
     if ! cmake --build build-fuzz --target "cinelark-fuzz-$target"; then
       echo "fuzz: the fuzz target $target did not build" >&2
