@@ -167,21 +167,6 @@ TEST(Mcish, MediaSessionPrintsRepliesInOrder) {
   EXPECT_EQ(r.out, "125\nstopped\n");
 }
 
-// The notification lines of `err`. The rest is what the libraries under the device
-// print there: ALSA and OpenAL report the sound devices they find missing when no sound
-// server runs.
-std::string NotifyLines(const std::string& err) {
-  std::string lines;
-  std::size_t at = 0;
-  while (at < err.size()) {
-    std::size_t end = err.find('\n', at);
-    end = end == std::string::npos ? err.size() : end + 1;
-    if (err.compare(at, 7, "notify ") == 0) lines.append(err, at, end - at);
-    at = end;
-  }
-  return lines;
-}
-
 // --notify: each command asks for a notification; each arrives on standard error as
 // "notify ALIAS RESULT" while standard output keeps one line per command, and the shell
 // waits for the play's before it exits.
