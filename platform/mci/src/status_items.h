@@ -34,7 +34,10 @@
   ROW(kCurrentTrack, "current track", CurrentTrack(), Number)              \
   ROW(kStartPosition, "start position", StartPosition(), Number)           \
   ROW(kForward, "forward", Forward(), TrueFalse)                           \
-  ROW(kSeekExactly, "seek exactly", SeekExactly(), OnOff)
+  ROW(kSeekExactly, "seek exactly", SeekExactly(), OnOff)                  \
+  ROW(kMonitor, "monitor", MonitorInput(), Text)                           \
+  ROW(kUnsaved, "unsaved", Unsaved(), TrueFalse)                           \
+  ROW(kFramesSkipped, "frames skipped", FramesSkipped(), Number)
 
 // The items only the waveaudio device answers (waveaudio/wave_device.h, its binding
 // waveaudio_binding.cpp); `set` shares the format ones.

@@ -91,6 +91,9 @@ class MpegVideoDevice {
   static std::int32_t CurrentTrack() { return 1; }
   static std::int64_t StartPosition() { return 0; }
   static bool Forward() { return true; }
+  // A played file has nothing to save, and the sink reports no skipped frames.
+  static bool Unsaved() { return false; }
+  static std::int32_t FramesSkipped() { return 0; }
   // Seeks always land on the exact frame; the setting is kept for `status` only.
   void SetSeekExactly(bool on) { seek_exactly_ = on; }
   bool SeekExactly() const { return seek_exactly_; }
