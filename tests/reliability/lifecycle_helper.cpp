@@ -101,6 +101,19 @@ int UnloadWhilePlaying(const std::string& file) {
   return 0;
 }
 
+// The number of open descriptors once it has held still for a few readings: a closed
+// device's last threads may still be releasing theirs when `close` returns. Bounded.
+int SettledDescriptors() {
+  int last = cinelark::reliability::OpenDescriptors();
+  for (int same = 0, reads = 0; same < 5 && reads < 200; ++reads) {
+    ::usleep(10000);
+    const int now = cinelark::reliability::OpenDescriptors();
+    same = now == last ? same + 1 : 0;
+    last = now;
+  }
+  return last;
+}
+
 int Cycles(int n, const std::string& file) {
   const std::string open = OpenCommand(file, "");
   long rss_warm = 0;
@@ -109,12 +122,11 @@ int Cycles(int n, const std::string& file) {
     if (!Run(open) || !Run("play movie") || !Run("close movie")) return 1;
     if (i == std::min(n, 100)) {
       rss_warm = cinelark::reliability::ResidentKilobytes();
-      fds_warm = cinelark::reliability::OpenDescriptors();
+      fds_warm = SettledDescriptors();
     }
   }
   std::printf("cycles %d rss-kb %ld %ld fds %d %d\n", n, rss_warm,
-              cinelark::reliability::ResidentKilobytes(), fds_warm,
-              cinelark::reliability::OpenDescriptors());
+              cinelark::reliability::ResidentKilobytes(), fds_warm, SettledDescriptors());
   // LeakSanitizer ends the process without flushing standard output.
   std::fflush(stdout);
   return 0;
