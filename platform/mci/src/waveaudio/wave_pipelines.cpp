@@ -7,42 +7,40 @@
 #include <mutex>
 
 #include "audio_sink.h"
+#include "owned.h"
 
 namespace cinelark::mci::wave {
 
 using namespace std::chrono_literals;
+using gst::Owned;
+using gst::Sunk;
 
 // One pipeline, its bus read by a sync handler, and the flags the device waits on.
 class Stream {
  public:
-  explicit Stream(GstElement* pipeline) : pipeline_(pipeline) {
-    gst_object_ref_sink(pipeline_);
+  explicit Stream(GstElement* pipeline) : pipeline_(Sunk(pipeline)) {
     // The system clock, as the mpegvideo device uses: an audio sink's clock can jump
     // just after a stream starts (see audio_sink.h).
-    GstClock* clock = gst_system_clock_obtain();
-    gst_pipeline_use_clock(GST_PIPELINE(pipeline_), clock);
-    gst_object_unref(clock);
-    GstBus* bus = gst_element_get_bus(pipeline_);
-    gst_bus_set_sync_handler(bus, &Stream::OnMessage, this, nullptr);
-    gst_object_unref(bus);
+    const Owned<GstClock> clock{gst_system_clock_obtain()};
+    gst_pipeline_use_clock(GST_PIPELINE(pipeline_.get()), clock.get());
+    const Owned<GstBus> bus{gst_element_get_bus(pipeline_.get())};
+    gst_bus_set_sync_handler(bus.get(), &Stream::OnMessage, this, nullptr);
   }
   ~Stream() {
-    gst_element_set_state(pipeline_, GST_STATE_NULL);
-    GstBus* bus = gst_element_get_bus(pipeline_);
-    gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
-    gst_object_unref(bus);
-    gst_object_unref(pipeline_);
+    gst_element_set_state(pipeline_.get(), GST_STATE_NULL);
+    const Owned<GstBus> bus{gst_element_get_bus(pipeline_.get())};
+    gst_bus_set_sync_handler(bus.get(), nullptr, nullptr, nullptr);
   }
   Stream(const Stream&) = delete;
   Stream& operator=(const Stream&) = delete;
 
-  GstElement* Element() const { return pipeline_; }
+  GstElement* Element() const { return pipeline_.get(); }
 
   // Starts (or pauses) and waits, bounded, for the change to be done.
   bool Run(GstState state, std::chrono::milliseconds bound) {
-    if (gst_element_set_state(pipeline_, state) == GST_STATE_CHANGE_FAILURE) return false;
+    if (gst_element_set_state(Element(), state) == GST_STATE_CHANGE_FAILURE) return false;
     const GstStateChangeReturn result = gst_element_get_state(
-        pipeline_, nullptr, nullptr, static_cast<GstClockTime>(bound.count()) * GST_MSECOND);
+        Element(), nullptr, nullptr, static_cast<GstClockTime>(bound.count()) * GST_MSECOND);
     return result != GST_STATE_CHANGE_FAILURE && !Failed();
   }
 
@@ -80,13 +78,13 @@ class Stream {
 
  private:
   static GstBusSyncReply OnMessage(GstBus*, GstMessage* message, gpointer self) {
+    const Owned<GstMessage> dropped{message};  // a sync handler that drops owns it
     if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS) static_cast<Stream*>(self)->End(false);
     if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) static_cast<Stream*>(self)->End(true);
-    gst_message_unref(message);
     return GST_BUS_DROP;
   }
 
-  GstElement* pipeline_;
+  Owned<GstElement> pipeline_;
   mutable std::mutex mutex_;
   mutable std::condition_variable changed_;
   bool ended_ = false, failed_ = false, interrupted_ = false;
@@ -96,23 +94,24 @@ namespace {
 
 constexpr auto kStartBound = 3000ms;
 
-GstCaps* CapsOf(const PcmFormat& format) {
+Owned<GstCaps> CapsOf(const PcmFormat& format) {
   GstAudioFormat sample = GST_AUDIO_FORMAT_U8;
   if (format.bits_per_sample == 16) sample = GST_AUDIO_FORMAT_S16LE;
   if (format.bits_per_sample == 24) sample = GST_AUDIO_FORMAT_S24LE;
   if (format.bits_per_sample == 32) sample = GST_AUDIO_FORMAT_S32LE;
   GstAudioInfo info;
   gst_audio_info_set_format(&info, sample, format.samples_per_sec, format.channels, nullptr);
-  return gst_audio_info_to_caps(&info);
+  return Owned<GstCaps>(gst_audio_info_to_caps(&info));
 }
 
-GstElement* Make(const char* factory, std::string& error) {
-  GstElement* element = gst_element_factory_make(factory, nullptr);
+Owned<GstElement> Make(const char* factory, std::string& error) {
+  Owned<GstElement> element = Sunk(gst_element_factory_make(factory, nullptr));
   if (!element) error = std::string("the GStreamer element ") + factory + " is not installed";
   return element;
 }
 
-// Adds `elements` (all made, or false) to `bin` and links them in order.
+// Adds `elements` (all made, or false) to `bin` and links them in order. The bin takes
+// references of its own; the caller keeps (and releases) its own.
 bool Chain(GstElement* bin, std::initializer_list<GstElement*> elements, std::string& error) {
   GstElement* before = nullptr;
   for (GstElement* element : elements) {
@@ -168,13 +167,10 @@ Code DecodeFile(const std::string& path, Sound& sound) {
   g_clear_error(&error);
   if (!pipeline) return err::kInvalidFile;
   Stream stream(pipeline);
-  GstElement* source = gst_bin_get_by_name(GST_BIN(pipeline), "in");
-  GstElement* out = gst_bin_get_by_name(GST_BIN(pipeline), "out");
+  const Owned<GstElement> source{gst_bin_get_by_name(GST_BIN(pipeline), "in")};
+  const Owned<GstElement> out{gst_bin_get_by_name(GST_BIN(pipeline), "out")};
   const bool linked = source != nullptr && out != nullptr;
-  if (source) {
-    g_object_set(source, "location", path.c_str(), nullptr);
-    gst_object_unref(source);
-  }
+  if (source) g_object_set(source.get(), "location", path.c_str(), nullptr);
   Code code = err::kInvalidFile;
   if (linked &&
       gst_element_set_state(stream.Element(), GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE) {
@@ -182,12 +178,13 @@ Code DecodeFile(const std::string& path, Sound& sound) {
     bool have_format = false;
     auto last_progress = std::chrono::steady_clock::now();
     while (!stream.Failed() && std::chrono::steady_clock::now() - last_progress < 5s) {
-      GstSample* sample = nullptr;
-      g_signal_emit_by_name(out, "try-pull-sample", static_cast<GstClockTime>(100 * GST_MSECOND),
-                            &sample);
+      GstSample* pulled = nullptr;
+      g_signal_emit_by_name(out.get(), "try-pull-sample",
+                            static_cast<GstClockTime>(100 * GST_MSECOND), &pulled);
+      const Owned<GstSample> sample{pulled};
       if (!sample) {
         gboolean eos = FALSE;
-        g_object_get(out, "eos", &eos, nullptr);
+        g_object_get(out.get(), "eos", &eos, nullptr);
         if (eos) {
           code = have_format ? err::kOk : err::kInvalidFile;
           break;
@@ -197,13 +194,13 @@ Code DecodeFile(const std::string& path, Sound& sound) {
       last_progress = std::chrono::steady_clock::now();
       if (!have_format) {
         GstAudioInfo info;
-        if (gst_audio_info_from_caps(&info, gst_sample_get_caps(sample))) {
+        if (gst_audio_info_from_caps(&info, gst_sample_get_caps(sample.get()))) {
           sound.format = {GST_AUDIO_INFO_CHANNELS(&info), GST_AUDIO_INFO_RATE(&info), 16};
           have_format = true;
         }
       }
       GstMapInfo map;
-      GstBuffer* buffer = gst_sample_get_buffer(sample);
+      GstBuffer* buffer = gst_sample_get_buffer(sample.get());
       if (buffer && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
         if (sound.data.size() + map.size > kMaxSoundBytes) code = err::kOutOfMemory;
         if (code != err::kOutOfMemory) {
@@ -211,11 +208,9 @@ Code DecodeFile(const std::string& path, Sound& sound) {
         }
         gst_buffer_unmap(buffer, &map);
       }
-      gst_sample_unref(sample);
       if (code == err::kOutOfMemory) break;
     }
   }
-  if (out) gst_object_unref(out);
   if (code == err::kOk) {
     sound.data.resize(static_cast<std::size_t>(sound.Frames() * sound.format.BlockAlign()));
   }
@@ -245,15 +240,15 @@ struct Player::Feed {
       return;
     }
     const auto align = static_cast<std::size_t>(f.BlockAlign());
-    GstBuffer* buffer = gst_buffer_new_memdup(
+    const Owned<GstBuffer> buffer{gst_buffer_new_memdup(
         feed->sound.data.data() + static_cast<std::size_t>(feed->next) * align,
-        static_cast<std::size_t>(count) * align);
-    GST_BUFFER_PTS(buffer) = TimeOf(feed->next - feed->from, f.samples_per_sec);
-    GST_BUFFER_DURATION(buffer) =
-        TimeOf(feed->next - feed->from + count, f.samples_per_sec) - GST_BUFFER_PTS(buffer);
+        static_cast<std::size_t>(count) * align)};
+    GST_BUFFER_PTS(buffer.get()) = TimeOf(feed->next - feed->from, f.samples_per_sec);
+    GST_BUFFER_DURATION(buffer.get()) =
+        TimeOf(feed->next - feed->from + count, f.samples_per_sec) - GST_BUFFER_PTS(buffer.get());
     feed->next += count;
-    g_signal_emit_by_name(source, "push-buffer", buffer, &result);
-    gst_buffer_unref(buffer);
+    // The signal takes a reference of its own.
+    g_signal_emit_by_name(source, "push-buffer", buffer.get(), &result);
   }
 };
 
@@ -267,18 +262,15 @@ std::unique_ptr<Player> Player::Start(const Sound& sound, std::int64_t from, std
   if (!gst_is_initialized()) gst_init(nullptr, nullptr);
   auto feed = std::make_unique<Feed>(sound, from, to);
   auto stream = std::make_unique<Stream>(gst_pipeline_new(nullptr));
-  GstElement* source = Make("appsrc", error);
+  const Owned<GstElement> source = Make("appsrc", error);
   if (!source) return nullptr;
-  GstCaps* caps = CapsOf(sound.format);
-  g_object_set(source, "caps", caps, "format", GST_FORMAT_TIME, "emit-signals", TRUE, nullptr);
-  gst_caps_unref(caps);
-  g_signal_connect(source, "need-data", G_CALLBACK(&Feed::NeedData), feed.get());
+  g_object_set(source.get(), "caps", CapsOf(sound.format).get(), "format", GST_FORMAT_TIME,
+               "emit-signals", TRUE, nullptr);
+  g_signal_connect(source.get(), "need-data", G_CALLBACK(&Feed::NeedData), feed.get());
   auto sink = audio::AudioSink::Create(error);
-  if (!sink) {
-    gst_object_unref(gst_object_ref_sink(source));
-    return nullptr;
-  }
-  if (!Chain(stream->Element(), {source, Make("audioconvert", error), sink->Bin()}, error)) {
+  if (!sink) return nullptr;
+  if (!Chain(stream->Element(), {source.get(), Make("audioconvert", error).get(), sink->Bin()},
+             error)) {
     return nullptr;
   }
   // The bin keeps the sink bin alive; the AudioSink object is only its volume control.
@@ -323,12 +315,13 @@ struct Recorder::Capture {
 
   static GstFlowReturn NewSample(GstElement* sink, gpointer self) {
     auto* capture = static_cast<Capture*>(self);
-    GstSample* sample = nullptr;
-    g_signal_emit_by_name(sink, "pull-sample", &sample);
+    GstSample* pulled = nullptr;
+    g_signal_emit_by_name(sink, "pull-sample", &pulled);
+    const Owned<GstSample> sample{pulled};
     if (!sample) return GST_FLOW_EOS;
     bool full = false;
     GstMapInfo map;
-    GstBuffer* buffer = gst_sample_get_buffer(sample);
+    GstBuffer* buffer = gst_sample_get_buffer(sample.get());
     if (buffer && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
       std::lock_guard lock(capture->mutex);
       std::size_t size = map.size;
@@ -342,7 +335,6 @@ struct Recorder::Capture {
       capture->peaks = PeaksOf(capture->format, map.data, map.size);
       gst_buffer_unmap(buffer, &map);
     }
-    gst_sample_unref(sample);
     if (!full) return GST_FLOW_OK;
     capture->stream->End(false);
     return GST_FLOW_EOS;
@@ -364,21 +356,18 @@ std::unique_ptr<Recorder> Recorder::Start(const PcmFormat& format,
   capture->room = room;
   auto stream = std::make_unique<Stream>(gst_pipeline_new(nullptr));
   capture->stream = stream.get();
-  GstElement* source = Make("pulsesrc", error);
-  GstElement* filter = Make("capsfilter", error);
-  GstElement* sink = Make("appsink", error);
-  if (filter) {
-    GstCaps* caps = CapsOf(format);
-    g_object_set(filter, "caps", caps, nullptr);
-    gst_caps_unref(caps);
-  }
-  if (source) g_object_set(source, "client-name", "Cinelark", nullptr);
+  const Owned<GstElement> source = Make("pulsesrc", error);
+  const Owned<GstElement> filter = Make("capsfilter", error);
+  const Owned<GstElement> sink = Make("appsink", error);
+  if (filter) g_object_set(filter.get(), "caps", CapsOf(format).get(), nullptr);
+  if (source) g_object_set(source.get(), "client-name", "Cinelark", nullptr);
   if (sink) {
-    g_object_set(sink, "emit-signals", TRUE, "sync", FALSE, nullptr);
-    g_signal_connect(sink, "new-sample", G_CALLBACK(&Capture::NewSample), capture.get());
+    g_object_set(sink.get(), "emit-signals", TRUE, "sync", FALSE, nullptr);
+    g_signal_connect(sink.get(), "new-sample", G_CALLBACK(&Capture::NewSample), capture.get());
   }
   if (!Chain(stream->Element(),
-             {source, Make("audioconvert", error), Make("audioresample", error), filter, sink},
+             {source.get(), Make("audioconvert", error).get(), Make("audioresample", error).get(),
+              filter.get(), sink.get()},
              error)) {
     return nullptr;
   }

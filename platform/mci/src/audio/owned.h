@@ -18,6 +18,8 @@ namespace cinelark::mci::gst {
 
 inline void ReleaseRef(GstCaps* caps) { gst_caps_unref(caps); }
 inline void ReleaseRef(GstSample* sample) { gst_sample_unref(sample); }
+inline void ReleaseRef(GstBuffer* buffer) { gst_buffer_unref(buffer); }
+inline void ReleaseRef(GstBufferList* list) { gst_buffer_list_unref(list); }
 inline void ReleaseRef(GstMessage* message) { gst_message_unref(message); }
 inline void ReleaseRef(GError* error) { g_error_free(error); }
 inline void ReleaseRef(gchar* text) { g_free(text); }
