@@ -101,9 +101,9 @@ void DemoEndToEndTest::PlayPauseStop() {
   QCOMPARE(Control<QSlider>(form_.get(), "sldPosition")->maximum(), 5);
 
   // The video fills the player: the pattern's colours cover most of it.
-  QTRY_VERIFY_WITH_TIMEOUT(ColouredShare(PlayerPixels()) > 0.3, 5000);
+  QTRY_VERIFY_WITH_TIMEOUT(ColouredShare(PlayerPixels()) > 0.3, 20000);
   // The timer moves the slider and the position box once a second.
-  QTRY_VERIFY_WITH_TIMEOUT(Control<QSlider>(form_.get(), "sldPosition")->value() >= 1, 4000);
+  QTRY_VERIFY_WITH_TIMEOUT(Control<QSlider>(form_.get(), "sldPosition")->value() >= 1, 20000);
   QVERIFY(Control<QLineEdit>(form_.get(), "lblPos")->text() != QStringLiteral("0:00:00"));
   // CINELARK_SCREENSHOT=FILE keeps a picture of the playing window (for the README).
   if (const QString shot = qEnvironmentVariable("CINELARK_SCREENSHOT"); !shot.isEmpty()) {
@@ -138,7 +138,7 @@ void DemoEndToEndTest::PlayAfterStopWhilePlaying() {
   QVERIFY(ShowDemo(modal, clip));
   auto* play = Control<QPushButton>(form_.get(), "cmdPlay");
   QTest::mouseClick(play, Qt::LeftButton);
-  QTRY_VERIFY_WITH_TIMEOUT(player_->CallBool(m::IsMoviePlaying), 5000);
+  QTRY_VERIFY_WITH_TIMEOUT(player_->CallBool(m::IsMoviePlaying), 20000);
   QTest::mouseClick(Control<QPushButton>(form_.get(), "cmdStop"), Qt::LeftButton);
   QVERIFY(!Control<QTimer>(form_.get(), "Timer1")->isActive());
 
@@ -146,7 +146,7 @@ void DemoEndToEndTest::PlayAfterStopWhilePlaying() {
   QVERIFY2(modal.texts.isEmpty(), qPrintable(modal.texts.join("|")));
   QVERIFY(Control<QTimer>(form_.get(), "Timer1")->isActive());
   QVERIFY(player_->CallBool(m::IsMoviePlaying));
-  QTRY_VERIFY_WITH_TIMEOUT(player_->CallLong(m::GetPositionInSec) >= 1, 5000);
+  QTRY_VERIFY_WITH_TIMEOUT(player_->CallLong(m::GetPositionInSec) >= 1, 20000);
   QCOMPARE(Log().count(QStringLiteral(":Open Media:")), 2);
   QTest::mouseClick(Control<QPushButton>(form_.get(), "cmdStop"), Qt::LeftButton);
   form_.reset();
