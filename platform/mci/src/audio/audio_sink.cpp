@@ -6,6 +6,8 @@
 #include <mutex>
 #include <string>
 
+#include "owned.h"
+
 namespace cinelark::mci::audio {
 namespace {
 
@@ -115,9 +117,8 @@ GstObject* ChildOf(GstElement* bin, GstObject* object) {
 // here would race the streaming thread, which may be posting an error from inside the
 // sink right now; the sink is taken down on that thread once the buffer is out.
 void FlushFailedOutput(GstElement* sink, gpointer) {
-  if (GstPad* pad = gst_element_get_static_pad(sink, "sink")) {
-    gst_pad_send_event(pad, gst_event_new_flush_start());
-    gst_object_unref(pad);
+  if (gst::Owned<GstPad> pad{gst_element_get_static_pad(sink, "sink")}) {
+    gst_pad_send_event(pad.get(), gst_event_new_flush_start());
   }
 }
 
@@ -125,6 +126,7 @@ void FlushFailedOutput(GstElement* sink, gpointer) {
 // the bin's usual way.
 GstBusSyncReply OnChildMessage(GstBus*, GstMessage* message, gpointer data) {
   auto* output = static_cast<Output*>(data);
+  gst::Owned<GstMessage> owned{message};  // this handler drops it or hands it on
   if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
     GstObject* child = ChildOf(output->bin, GST_MESSAGE_SRC(message));
     if (child && g_strcmp0(GST_OBJECT_NAME(child), kOutputName) == 0) {
@@ -136,15 +138,12 @@ GstBusSyncReply OnChildMessage(GstBus*, GstMessage* message, gpointer data) {
       if (!output->failed.exchange(true)) {
         gst_element_call_async(GST_ELEMENT(child), FlushFailedOutput, nullptr, nullptr);
       }
-      gst_message_unref(message);
       return GST_BUS_DROP;
     }
   }
   GstBinClass* klass = GST_BIN_GET_CLASS(output->bin);
   if (klass->handle_message) {
-    klass->handle_message(GST_BIN(output->bin), message);
-  } else {
-    gst_message_unref(message);
+    klass->handle_message(GST_BIN(output->bin), owned.release());  // takes it
   }
   return GST_BUS_DROP;
 }
@@ -154,12 +153,11 @@ GstBusSyncReply OnChildMessage(GstBus*, GstMessage* message, gpointer data) {
 // preroll), and waits for one again from then on.
 bool ReplaceOutput(Output& output, GstElement* sink) {
   GstBin* bin = GST_BIN(output.bin);
-  if (GstElement* old = gst_bin_get_by_name(bin, kOutputName)) {
-    gst_element_unlink(output.feed, old);
-    gst_element_set_locked_state(old, TRUE);
-    gst_element_set_state(old, GST_STATE_NULL);
-    gst_bin_remove(bin, old);
-    gst_object_unref(old);
+  if (gst::Owned<GstElement> old{gst_bin_get_by_name(bin, kOutputName)}) {
+    gst_element_unlink(output.feed, old.get());
+    gst_element_set_locked_state(old.get(), TRUE);
+    gst_element_set_state(old.get(), GST_STATE_NULL);
+    gst_bin_remove(bin, old.get());
   }
   gst_object_set_name(GST_OBJECT(sink), kOutputName);
   const bool waits = g_object_class_find_property(G_OBJECT_GET_CLASS(sink), "async") != nullptr;
@@ -178,13 +176,11 @@ GstElement* MakeDiscardingSink() {
 }
 
 // A sink of the lost kind that reaches the server now, or null.
-GstElement* TryServer(const std::string& factory) {
-  GstElement* sink = gst_element_factory_make(factory.c_str(), nullptr);
+gst::Owned<GstElement> TryServer(const std::string& factory) {
+  gst::Owned<GstElement> sink = gst::Sunk(gst_element_factory_make(factory.c_str(), nullptr));
   if (!sink) return nullptr;
-  gst_object_ref_sink(sink);
-  if (gst_element_set_state(sink, GST_STATE_READY) != GST_STATE_CHANGE_SUCCESS) {
-    gst_element_set_state(sink, GST_STATE_NULL);
-    gst_object_unref(sink);
+  if (gst_element_set_state(sink.get(), GST_STATE_READY) != GST_STATE_CHANGE_SUCCESS) {
+    gst_element_set_state(sink.get(), GST_STATE_NULL);
     return nullptr;
   }
   return sink;  // a full reference; gst_bin_add adds the bin's
@@ -200,15 +196,14 @@ void TryToRegainServer(Output& output) {
     factory = output.lost_factory;
   }
   if (factory.empty() || factory == "fakesink") return;
-  GstElement* sink = TryServer(factory);
+  gst::Owned<GstElement> sink = TryServer(factory);
   if (!sink) return;
   output.failed = false;
-  if (ReplaceOutput(output, sink)) {
+  if (ReplaceOutput(output, sink.get())) {
     output.discarding = false;
     std::lock_guard lock(output.mutex);
     output.lost_factory.clear();
   }
-  gst_object_unref(sink);
 }
 
 void DiscardFromNowOn(Output& output) {
@@ -235,12 +230,12 @@ GstFlowReturn ChainOne(GstPad* pad, GstObject* parent, GstBuffer* buffer) {
 }
 
 GstFlowReturn ChainList(GstPad* pad, GstObject* parent, GstBufferList* list) {
+  const gst::Owned<GstBufferList> owned{list};  // a chain function owns what it is given
   GstFlowReturn result = GST_FLOW_OK;
   const guint n = gst_buffer_list_length(list);
   for (guint i = 0; i < n && result == GST_FLOW_OK; ++i) {
     result = ChainOne(pad, parent, gst_buffer_ref(gst_buffer_list_get(list, i)));
   }
-  gst_buffer_list_unref(list);
   return result;
 }
 
