@@ -148,6 +148,14 @@ GstBusSyncReply OnChildMessage(GstBus*, GstMessage* message, gpointer data) {
   return GST_BUS_DROP;
 }
 
+// Hands a sink the stream's sticky events (caps, segment) at once: a sink without a
+// segment answers 0 to a position query, which would be the play's position until the
+// next buffer reaches the new output.
+gboolean SendSticky(GstPad*, GstEvent** event, gpointer sink_pad) {
+  gst_pad_send_event(static_cast<GstPad*>(sink_pad), gst_event_ref(*event));
+  return TRUE;
+}
+
 // Puts `sink` in place of the bin's output and brings it to the bin's state. The new
 // sink starts without waiting for a preroll buffer (the pipeline is already past its
 // preroll), and waits for one again from then on.
@@ -165,6 +173,11 @@ bool ReplaceOutput(Output& output, GstElement* sink) {
   gst_bin_add(bin, sink);  // takes the floating reference; copies the clock and base time
   const bool linked = gst_element_link(output.feed, sink);
   const bool started = linked && gst_element_sync_state_with_parent(sink);
+  if (started) {
+    const gst::Owned<GstPad> from{gst_element_get_static_pad(output.feed, "src")};
+    const gst::Owned<GstPad> to{gst_element_get_static_pad(sink, "sink")};
+    if (from && to) gst_pad_sticky_events_foreach(from.get(), SendSticky, to.get());
+  }
   if (waits) g_object_set(sink, "async", TRUE, nullptr);
   return started;
 }
