@@ -1,5 +1,6 @@
 // Kinds of media that classic programs play, through mciSendStringA: each opens by its
-// extension, reports the length of its longest stream and plays to that end.
+// extension at position 0, reports the length of its longest stream (in milliseconds
+// and, with video, in frames) and plays to that end.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,7 +12,8 @@ namespace {
 
 struct Kind {
   const char* file;
-  std::int64_t length_ms;  // of the longest stream (MPEG-1: the audio, 2 s past the video)
+  std::int64_t length_ms;          // of the longest stream (MPEG-1: the audio, 2 s past the video)
+  std::int64_t length_frames = 0;  // at the video's rate; 0 without video
 };
 
 class MediaKinds : public ::testing::TestWithParam<Kind> {
@@ -22,15 +24,25 @@ class MediaKinds : public ::testing::TestWithParam<Kind> {
 TEST_P(MediaKinds, OpenReportTheLengthAndPlayToTheEnd) {
   const Kind& kind = GetParam();
   ASSERT_EQ(Send("open " + Quoted(MediaPath(kind.file)) + " alias m").code, 0);
+  // MPEG system streams keep the time stamps they start with (about 0.5 s): positions
+  // still count from the start of the media.
+  EXPECT_EQ(AskNumber("status m position"), 0);
+  if (kind.length_frames != 0) {
+    ASSERT_EQ(Send("set m time format frames").code, 0);
+    EXPECT_LE(std::llabs(AskNumber("status m length") - kind.length_frames), 1);
+    ASSERT_EQ(Send("set m time format ms").code, 0);
+  }
   const std::int64_t length = AskNumber("status m length");
   EXPECT_LE(std::llabs(length - kind.length_ms), 60) << length;
   ASSERT_EQ(Send("play m from " + std::to_string(length - 300) + " wait").code, 0);
   EXPECT_EQ(AskNumber("status m position"), length);
   EXPECT_EQ(Ask("status m mode"), "stopped");
+  ASSERT_EQ(Send("seek m to start").code, 0);
+  EXPECT_EQ(AskNumber("status m position"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Media, MediaKinds,
-                         ::testing::Values(Kind{"audio.wma", 3000}, Kind{"mpeg1.mpg", 3000},
+                         ::testing::Values(Kind{"audio.wma", 3000}, Kind{"mpeg1.mpg", 3000, 75},
                                            Kind{"tone.wav", 2000}, Kind{"adpcm.wav", 2000}),
                          [](const ::testing::TestParamInfo<Kind>& param_info) {
                            std::string name = param_info.param.file;

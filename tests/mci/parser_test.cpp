@@ -199,7 +199,7 @@ TEST(Parser, KeywordsInsideQuotesStayPartOfTheName) {
 // Every row of every table parses when written as the help shows it.
 TEST(Parser, EveryTableRowParses) {
   for (const VerbTable& table : VerbTables()) {
-    for (std::span<const Row> rows : {table.rows, CommonRows()}) {
+    for (std::span<const Row> rows : {table.rows, CommonRows(table.verb)}) {
       for (const Row& row : rows) {
         std::string command = std::string(table.name) + " dev " + std::string(row.phrase);
         for (const Slot& slot : SlotsOf(row.shape)) {

@@ -108,7 +108,7 @@ void WriteVerb(std::ostream& out, const VerbTable& table) {
     out << "Needs an item besides `wait` and `notify`; without one: 273.\n\n";
   }
   out << "| Item | Values | Group | Reply |\n|---|---|---|---|\n";
-  for (std::span<const Row> rows : {table.rows, CommonRows()}) {
+  for (std::span<const Row> rows : {table.rows, CommonRows(table.verb)}) {
     for (const Row& row : rows) {
       const std::string_view reply = ReplyOf(table.verb, row);
       out << "| " << Code(row.phrase) << " | " << ValuesOf(row.shape) << " | "

@@ -101,7 +101,7 @@ std::string Suggest(std::string_view word, const std::vector<std::string>& candi
 
 std::vector<std::string> KeywordsOf(const mci::VerbTable& table) {
   std::vector<std::string> words;
-  for (std::span<const Row> rows : {table.rows, mci::CommonRows()}) {
+  for (std::span<const Row> rows : {table.rows, mci::CommonRows(table.verb)}) {
     for (const Row& row : rows) {
       words.emplace_back(row.phrase);
       words.emplace_back(row.phrase.substr(0, row.phrase.find(' ')));
@@ -240,7 +240,7 @@ std::string VerbHelp(std::string_view verb) {
   if (table == nullptr) return {};
   std::string text = std::string(table->name) + (table->verb == Verb::kOpen ? " FILE" : " DEVICE") +
                      (table->takes_file ? " [FILE]" : "") + " ITEM...\n";
-  for (std::span<const Row> rows : {table->rows, mci::CommonRows()}) {
+  for (std::span<const Row> rows : {table->rows, mci::CommonRows(table->verb)}) {
     for (const Row& row : rows) {
       const std::string values = ValuesOf(row);
       text += "  " + std::string(row.phrase) + (values.empty() ? "" : " " + values) + '\n';

@@ -53,7 +53,7 @@ constexpr std::array<std::span<const Slot>, 13> kShapes{
     kRectSlots,  kOnOffSlots,    kChannelOnOffSlots, kTimeFormatSlots, kDoorSlots,
     kStateSlots, kStyleSlots,    kFormatTagSlots};
 
-// `test` checks a command and does nothing (not for open and close).
+// `test` checks a command and does nothing; open and close do not take it (the last row).
 constexpr std::array kCommon{Row{"wait", Item::kWait}, Row{"notify", Item::kNotify},
                              Row{"test", Item::kTest}};
 
@@ -223,7 +223,10 @@ std::span<const Slot> SlotsOf(Shape shape) { return kShapes.at(static_cast<std::
 
 std::span<const VerbTable> VerbTables() { return kVerbs; }
 
-std::span<const Row> CommonRows() { return kCommon; }
+std::span<const Row> CommonRows(Verb verb) {
+  const bool takes_test = verb != Verb::kOpen && verb != Verb::kClose;
+  return std::span<const Row>(kCommon).first(takes_test ? kCommon.size() : kCommon.size() - 1);
+}
 
 const VerbTable* FindVerb(std::string_view word) {
   for (const VerbTable& table : kVerbs) {
@@ -235,7 +238,7 @@ const VerbTable* FindVerb(std::string_view word) {
 const VerbTable& TableOf(Verb verb) { return kVerbs.at(static_cast<std::size_t>(verb)); }
 
 const Row* FindRow(Verb verb, Item item) {
-  for (std::span<const Row> rows : {TableOf(verb).rows, CommonRows()}) {
+  for (std::span<const Row> rows : {TableOf(verb).rows, CommonRows(verb)}) {
     for (const Row& row : rows) {
       if (row.item == item) return &row;
     }
@@ -249,7 +252,7 @@ std::string GrammarHelp() {
     text += table.name;
     text += table.verb == Verb::kOpen ? " FILE" : " DEVICE";
     text += table.takes_file ? " [FILE]\n" : "\n";
-    for (std::span<const Row> rows : {table.rows, CommonRows()}) {
+    for (std::span<const Row> rows : {table.rows, CommonRows(table.verb)}) {
       for (const Row& row : rows) {
         text += "    ";
         text += row.phrase;

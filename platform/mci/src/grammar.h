@@ -211,8 +211,9 @@ struct VerbTable {
 
 // Every verb, in the order the help lists them.
 std::span<const VerbTable> VerbTables();
-// The items every verb accepts ("wait", "notify").
-std::span<const Row> CommonRows();
+// The items every verb accepts besides its own: "wait", "notify", and "test" but for open
+// and close.
+std::span<const Row> CommonRows(Verb verb);
 // The table of a verb spelled `word` (any case), or nullptr.
 const VerbTable* FindVerb(std::string_view word);
 const VerbTable& TableOf(Verb verb);

@@ -118,11 +118,8 @@ Code Interpreter::RunParsed(std::string_view text, std::string& reply, std::uint
   const ParseResult parsed = Parse(text);
   if (parsed.code != err::kOk) return parsed.code;
   const Command& command = parsed.command;
-  // `test` checks a command and does nothing; open and close do not take it.
+  // `test` checks a command and does nothing (the table gives it to no open or close).
   const bool test = command.Has(Item::kTest);
-  if (test && (command.verb == Verb::kOpen || command.verb == Verb::kClose)) {
-    return err::kUnrecognizedKeyword;
-  }
   CloseFinishedAutoOpened();
   if (command.verb == Verb::kOpen) return Open(command, callback);
   if (command.verb == Verb::kSysInfo) return SysInfo(command, reply);

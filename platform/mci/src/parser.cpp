@@ -34,7 +34,7 @@ const Row* MatchRow(const VerbTable& table, const std::vector<Token>& tokens, st
                     std::size_t& used) {
   const Row* best = nullptr;
   used = 0;
-  for (std::span<const Row> rows : {table.rows, CommonRows()}) {
+  for (std::span<const Row> rows : {table.rows, CommonRows(table.verb)}) {
     for (const Row& row : rows) {
       const std::size_t n = MatchPhrase(row.phrase, tokens, at);
       if (n > used) {

@@ -56,7 +56,7 @@ void WriteDictionary(const fs::path& file) {
       }
     }
   }
-  for (const Row& row : CommonRows()) entry(row.phrase);
+  for (const Row& row : CommonRows(Verb::kPlay)) entry(row.phrase);
   for (const char* name : {"movie", "all", "cdaudio", "mpegvideo", "\\\"", " "}) entry(name);
 }
 
@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
     for (const Row& row : verb.rows) {
       Write(dir, "item-" + std::to_string(n++), kOpen + CommandFor(verb, row) + "\nclose movie\n");
     }
-    for (const Row& row : CommonRows()) {
+    for (const Row& row : CommonRows(verb.verb)) {
       Write(dir, "item-" + std::to_string(n++), kOpen + CommandFor(verb, row) + "\n");
     }
   }

@@ -57,6 +57,10 @@ struct MpegVideoDevice::Impl {
 
   std::optional<gst::VideoFacts> facts;
   gst::FrameClock frames;
+  // The stream time where the media starts: 0 for most containers, the first time stamp
+  // for MPEG program and transport streams, which keep theirs. Positions and the length
+  // count from it; `duration` is the length as a time.
+  GstClockTime start = 0;
   std::optional<GstClockTime> duration;
 
   Mode mode = Mode::kStopped;
@@ -90,7 +94,7 @@ struct MpegVideoDevice::Impl {
   // Time in the current format, and back.
   std::int64_t ToUnits(GstClockTime time) const;
   GstClockTime FromUnits(std::int64_t units) const;
-  GstClockTime end();  // the length as a time
+  GstClockTime end();  // the stream time where the media ends: start + duration
   std::int64_t LengthUnits();
   GstClockTime CurrentTime();
   GstElement* ClockSink() const;

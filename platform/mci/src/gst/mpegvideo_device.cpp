@@ -95,6 +95,9 @@ void MpegVideoDevice::Impl::ReadFacts() {
     frames = gst::FrameClock(origin, facts->fps_n, facts->fps_d);
     video->SetNaturalSize(facts->width, facts->height);
   }
+  // Prerolled, the pipeline stands at the media's first time stamp.
+  start = pipeline->Position(nullptr).value_or(0);
+  position = seek_target = start;
   duration = pipeline->Duration();
 }
 
@@ -182,30 +185,30 @@ void MpegVideoDevice::Impl::EndOfPlay(GstClockTime at) {
 
 GstClockTime MpegVideoDevice::Impl::end() {
   if (!duration) duration = pipeline->Duration();  // some streams learn it late
-  return duration.value_or(0);
+  return start + duration.value_or(0);
 }
 
 std::int64_t MpegVideoDevice::Impl::LengthUnits() {
   const GstClockTime total = end();
   if (format == TimeFormat::kFrames) return frames.FramesUntil(total);
-  return static_cast<std::int64_t>(total / GST_MSECOND);
+  return static_cast<std::int64_t>((total - start) / GST_MSECOND);
 }
 
 std::int64_t MpegVideoDevice::Impl::ToUnits(GstClockTime time) const {
-  if (duration && time >= *duration) {
-    return format == TimeFormat::kFrames ? frames.FramesUntil(*duration)
+  if (duration && time >= start + *duration) {
+    return format == TimeFormat::kFrames ? frames.FramesUntil(start + *duration)
                                          : static_cast<std::int64_t>(*duration / GST_MSECOND);
   }
   if (format == TimeFormat::kFrames) return frames.FrameAt(time);
-  return static_cast<std::int64_t>(time / GST_MSECOND);
+  return time <= start ? 0 : static_cast<std::int64_t>((time - start) / GST_MSECOND);
 }
 
 GstClockTime MpegVideoDevice::Impl::FromUnits(std::int64_t units) const {
-  if (units <= 0) return 0;
+  if (units <= 0) return start;
   const GstClockTime time = format == TimeFormat::kFrames
                                 ? frames.FrameStart(units)
-                                : static_cast<GstClockTime>(units) * GST_MSECOND;
-  return duration ? std::min(time, *duration) : time;
+                                : start + static_cast<GstClockTime>(units) * GST_MSECOND;
+  return duration ? std::min(time, start + *duration) : time;
 }
 
 GstElement* MpegVideoDevice::Impl::ClockSink() const { return facts ? video->Sink() : nullptr; }

@@ -171,7 +171,7 @@ Code MpegVideoDevice::Play(std::optional<std::int64_t> from, std::optional<std::
     d.repeat_start.reset();
     d.repeat_stop.reset();
     if (repeat) {
-      d.repeat_start = from ? d.FromUnits(*from) : 0;
+      d.repeat_start = d.FromUnits(from.value_or(0));
       if (to && (!d.duration || *to < d.LengthUnits())) d.repeat_stop = StopOf(d.FromUnits(*to));
     }
     if (d.mode == Mode::kPlaying && d.events.Snapshot().plays != changes) ++d.play_number;
@@ -231,7 +231,7 @@ Code MpegVideoDevice::Resume() {
 Code MpegVideoDevice::SeekToStart() {
   std::lock_guard lock(impl_->mutex);
   impl_->TakeReports();
-  return impl_->SeekTime(0, 0);
+  return impl_->SeekTime(impl_->start, impl_->start);
 }
 
 Code MpegVideoDevice::SeekToEnd() {
