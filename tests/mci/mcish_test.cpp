@@ -1,5 +1,9 @@
 // The command shell, run as a program. None of these commands needs media.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -186,6 +190,81 @@ TEST(Mcish, NotifyPrintsEachNotificationOnStandardError) {
             "notify m aborted\n"
             "notify m aborted\n"
             "notify m successful\n");
+}
+
+// mcish on a pseudo-terminal: what it has written, and the keys typed at it.
+class Terminal {
+ public:
+  Terminal() {
+    pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
+    if (pid_ == 0) {
+      setenv("TERM", "xterm", 1);
+      execl(kMcish.c_str(), kMcish.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
+  ~Terminal() {
+    if (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0) kill(pid_, SIGKILL);
+    if (pid_ > 0) waitpid(pid_, nullptr, 0);
+    if (master_ >= 0) close(master_);
+  }
+  bool Started() const { return pid_ > 0; }
+  void Type(const std::string& keys) {
+    ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  }
+  // Reads until `text` has appeared `times` times in all the output (at most 20 s).
+  bool Await(const std::string& text, std::size_t times) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (Count(text) < times) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      pollfd fd{master_, POLLIN, 0};
+      if (left.count() <= 0 || poll(&fd, 1, static_cast<int>(left.count())) <= 0) return false;
+      char buffer[4096];
+      const ssize_t n = read(master_, buffer, sizeof buffer);
+      if (n <= 0) return false;
+      output_.append(buffer, static_cast<std::size_t>(n));
+    }
+    return true;
+  }
+  int ExitCode() {
+    int status = 0;
+    const pid_t pid = pid_;
+    pid_ = -1;
+    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  const std::string& Output() const { return output_; }
+
+ private:
+  std::size_t Count(const std::string& text) const {
+    std::size_t n = 0;
+    for (std::size_t at = output_.find(text); at != std::string::npos;
+         at = output_.find(text, at + 1)) {
+      ++n;
+    }
+    return n;
+  }
+  int master_ = -1;
+  pid_t pid_ = -1;
+  std::string output_;
+};
+
+// On a terminal: a prompt; a line can be edited before it is sent (the X rubbed out, or
+// the command would be refused with 259); Ctrl-P brings the last line back; Ctrl-D ends.
+TEST(Mcish, TerminalGivesPromptLineEditingAndHistory) {
+  Terminal terminal;
+  ASSERT_TRUE(terminal.Started());
+  const std::string error = std::string("mcish: error 263: ") + kNotOpen;
+  ASSERT_TRUE(terminal.Await("mcish> ", 1)) << terminal.Output();
+  terminal.Type("info nothing productX\x7f\r");
+  ASSERT_TRUE(terminal.Await(error, 1)) << terminal.Output();
+  ASSERT_TRUE(terminal.Await("mcish> ", 2)) << terminal.Output();
+  terminal.Type("\x10\r");
+  ASSERT_TRUE(terminal.Await(error, 2)) << terminal.Output();
+  ASSERT_TRUE(terminal.Await("mcish> ", 3)) << terminal.Output();
+  terminal.Type("\x04");
+  EXPECT_EQ(terminal.ExitCode(), 1) << terminal.Output();
+  EXPECT_EQ(terminal.Output().find("error 259"), std::string::npos) << terminal.Output();
 }
 
 }  // namespace

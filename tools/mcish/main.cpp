@@ -1,17 +1,21 @@
 // mcish: a command shell over the media command service.
+#include <unistd.h>
+
 #include <iostream>
 #include <string_view>
 
 #include "explain.h"
 #include "grammar.h"
 #include "shell.h"
+#include "terminal.h"
 
 namespace {
 
 constexpr std::string_view kUsage =
     "usage: mcish [-e] [--tsv] [--notify] [COMMAND...]\n"
     "Sends each COMMAND to the media command service, or with none, each line of\n"
-    "standard input (blank lines and lines starting with # are skipped).\n"
+    "standard input (blank lines and lines starting with # are skipped); on a terminal\n"
+    "with a prompt, line editing and the history of the lines entered (Ctrl-D ends).\n"
     "A line \":sleep MS\" waits MS milliseconds.\n"
     "  -e       stop at the first error\n"
     "  --tsv    print one line per command: CODE<TAB>REPLY-OR-ERROR-TEXT\n"
@@ -77,7 +81,9 @@ int main(int argc, char** argv) {
       break;
   }
   cinelark::mcish::Shell shell(options, std::cout, std::cerr);
-  if (first == argc) {
+  if (first == argc && isatty(STDIN_FILENO) == 1) {
+    shell.RunLines(cinelark::mcish::ReadTerminalLine);  // a prompt, line editing, history
+  } else if (first == argc) {
     shell.RunScript(std::cin);
   } else {
     for (int i = first; i < argc; ++i) {

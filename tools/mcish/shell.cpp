@@ -110,8 +110,12 @@ bool Shell::RunLine(std::string_view line) {
 }
 
 bool Shell::RunScript(std::istream& in) {
+  return RunLines([&in](std::string& line) { return static_cast<bool>(std::getline(in, line)); });
+}
+
+bool Shell::RunLines(const std::function<bool(std::string&)>& next) {
   std::string line;
-  for (std::size_t number = 1; std::getline(in, line); ++number) {
+  for (std::size_t number = 1; next(line); ++number) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     // The service reads a command up to its first NUL, so a line holding one would run
     // as a different, shorter command: refuse all of it.

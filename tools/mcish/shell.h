@@ -13,6 +13,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <mutex>
 #include <string>
@@ -39,6 +40,8 @@ class Shell {
   // holding a NUL byte is refused whole (an error on `err`, nothing sent). Returns false
   // when any line failed.
   bool RunScript(std::istream& in);
+  // The same for the lines `next` gives until it returns false (a terminal's lines).
+  bool RunLines(const std::function<bool(std::string&)>& next);
   bool Failed() const { return failed_; }
   // Waits, at most 1 s, for the notifications still due (with `notify`).
   void Finish();
