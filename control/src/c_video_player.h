@@ -34,10 +34,10 @@ class cVideoPlayer final
 
   // _cVideoPlayer: each slot forwards to the member of the same name of
   // VideoPlayerMembers (c_video_player_slots.cpp).
-#define CINELARK_OVERRIDE_PROPERTY(name, type, put_type) \
-  type Get##name() override;                             \
+#define CINELARK_OVERRIDE_PROPERTY(name, id, type, put_type) \
+  type Get##name() override;                                 \
   void Put##name(put_type value) override;
-#define CINELARK_OVERRIDE_METHOD(name, result, params, names) result name params override;
+#define CINELARK_OVERRIDE_METHOD(name, id, result, params, names) result name params override;
   CINELARK_VIDEO_PLAYER_SLOTS(CINELARK_OVERRIDE_PROPERTY, CINELARK_OVERRIDE_METHOD)
 #undef CINELARK_OVERRIDE_PROPERTY
 #undef CINELARK_OVERRIDE_METHOD

@@ -28,13 +28,14 @@ auto Forward(VideoPlayerMembers& members, R (VideoPlayerMembers::*member)(P...))
 
 }  // namespace
 
-#define CINELARK_SLOT_PROPERTY(name, type, put_type)         \
+#define CINELARK_SLOT_PROPERTY(name, id, type, put_type)     \
   type cVideoPlayer::Get##name() { return members_.name(); } \
   void cVideoPlayer::Put##name(put_type value) { members_.Set##name(value); }
-// `names` is the parenthesised argument list of the call, so it stands bare.
+// `names` is the parenthesised argument list of the call, so it stands bare. The result
+// trails so that the row's type names are those of the class.
 // NOLINTBEGIN(bugprone-macro-parentheses)
-#define CINELARK_SLOT_METHOD(name, result, params, names)                             \
-  result cVideoPlayer::name params {                                                  \
+#define CINELARK_SLOT_METHOD(name, id, result, params, names)                         \
+  auto cVideoPlayer::name params->result {                                            \
     return Guard([&] { return Forward(members_, &VideoPlayerMembers::name) names; }); \
   }
 // NOLINTEND(bugprone-macro-parentheses)

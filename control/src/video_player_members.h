@@ -23,6 +23,7 @@
 #include <string_view>
 
 #include "cinelark/command_channel.h"
+#include "cinelark/video_player_slots.h"
 
 namespace cinelark {
 
@@ -42,93 +43,24 @@ class VideoPlayerMembers {
 
   VideoPlayerMembers(ServiceBinding& service, Site& site);
 
-  // Properties.
+  // The properties: these accessors are their bodies (their rows declare nothing here).
   std::int32_t Error() const noexcept { return error_; }
   void SetError(std::int32_t value) noexcept { error_ = value; }
   const std::u16string& Filename() const noexcept { return filename_; }
   void SetFilename(std::u16string value) { filename_ = std::move(value); }
   const std::u16string& Reply() const noexcept { return channel_.Reply(); }
 
-  // Opening media and messages.
-  std::int32_t OpenMovieWindow(const std::u16string& sFileName, std::int16_t bNewWindow);
-  std::int32_t OpenMovie();
-  std::int32_t CloseMovie();
-  std::u16string CheckError(const std::int32_t* lErr);
-  std::u16string SecondsAsTimeString(std::int32_t wSeconds);
-
-  // Transport and state.
-  std::int32_t PlayMovie();
-  std::int32_t PauseMovie();
-  std::int32_t ResumeMovie();
-  std::int32_t StopMovie();
-  std::int32_t PlayFullScreen();
-  std::int32_t RestartMovie();
-  std::u16string GetStatus();
-  std::int16_t IsMoviePlaying();
-  std::int16_t IsMoviePaused();
-  std::u16string CheckDeviceReady();
-
-  // Position, length, seeking and speed.
-  std::int32_t GetLengthInFrames();
-  std::int32_t GetPositionInFrames();
-  std::int32_t GetLengthInMS();
-  std::int32_t GetPositionInMS();
-  std::int32_t GetLengthInSec();
-  std::int32_t GetPositionInSec();
-  std::u16string GetFormatLength();
-  std::u16string GetFormatPosition();
-  std::int32_t RewindByMS(std::int32_t numMS);
-  std::int32_t ForwardByMS(std::int32_t numMS);
-  std::int32_t RewindByFrames(std::int32_t numFrames);
-  std::int32_t ForwardByFrames(std::int32_t numFrames);
-  std::int32_t RewindBySeconds(std::int32_t numSec);
-  std::int32_t ForwardBySeconds(std::int32_t numSec);
-  std::int32_t SetPositionTo(std::int32_t lSecond);
-  std::int32_t StepFrames(std::int32_t value);
-  std::int32_t SetSpeed(std::int32_t value);
-  std::int32_t GetRate();
-  std::u16string GetTimeFormat();
-
-  // Video window placement and sizes.
-  std::int32_t SizeLocateMovie(std::int32_t Left, std::int32_t Top, std::int32_t Width,
-                               std::int32_t Height);
-  std::int32_t RestoreSizeDefault();
-  std::int32_t MinimizeMovie();
-  std::int32_t HideMovie();
-  std::int32_t ShowMovie();
-  std::int32_t RestoreMovie();
-  std::u16string GetCurrentSize();
-  std::u16string GetDefaultSize();
-  std::int32_t ExtractCurrentMovieSize(std::int32_t wLeft, std::int32_t wTop, std::int32_t* wWidth,
-                                       std::int32_t* wHeight);
-  std::int32_t ExtractDefaultMovieSize(std::int32_t* wWidth, std::int32_t* wHeight);
-
-  // Audio, video and device information.
-  std::int32_t SetVolume(std::int32_t lValue);
-  std::int32_t SetLeftVolume(std::int32_t value);
-  std::int32_t SetRightVolume(std::int32_t value);
-  std::int32_t SetAudioOn();
-  std::int32_t SetAudioOff();
-  std::int32_t SetLeftOn();
-  std::int32_t SetLeftOff();
-  std::int32_t SetRightOn();
-  std::int32_t SetRightOff();
-  std::int32_t SetVideoOn();
-  std::int32_t SetVideoOff();
-  std::int32_t SetDoorOpen();
-  std::int32_t SetDoorClosed();
-  std::int32_t GetVolume();
-  std::int32_t GetLeftVolume();
-  std::int32_t GetRightVolume();
-  std::int32_t GetNominalFrameRate();
-  std::int32_t GetFramePerSecRate();
-  std::int32_t GetBitsPerPixel();
-  std::u16string GetAudioStatus();
-  std::u16string GetVideoStatus();
-  std::u16string GetDeviceName();
-  std::u16string GetDeviceVersion();
-  std::u16string GetMovieInput();
-  std::u16string GetMovieOutput();
+  // The methods, one per row of cinelark/video_player_slots.h, in its order; the bodies
+  // are in members_*.cpp. The rows' types as the members take them: a Long by reference
+  // as a pointer to it, an optional one as a pointer that is null when omitted.
+  using LongRef = std::int32_t*;
+  using OptionalLong = const std::int32_t*;
+  using Boolean = std::int16_t;
+#define CINELARK_MEMBERS_PROPERTY(name, id, type, put_type)
+#define CINELARK_MEMBERS_METHOD(name, id, result, params, names) result name params;
+  CINELARK_VIDEO_PLAYER_SLOTS(CINELARK_MEMBERS_PROPERTY, CINELARK_MEMBERS_METHOD)
+#undef CINELARK_MEMBERS_PROPERTY
+#undef CINELARK_MEMBERS_METHOD
 
  private:
   // A transport command: its code, and `event_id` raised when that code is 0.

@@ -35,7 +35,8 @@ constexpr com::ValueType TypeOf() {
 }
 
 // How a parameter of a slot is passed (see cinelark/video_player_slots.h): std::int32_t*
-// is an optional Long by reference, std::int32_t& a Long by reference, the rest by value.
+// (OptionalLong) is an optional Long by reference, std::int32_t& (LongRef) a Long by
+// reference, the rest by value.
 template <class P>
 constexpr com::ParamInfo ParamOf(std::string_view name) {
   if constexpr (std::is_pointer_v<P>) {
@@ -133,22 +134,25 @@ Row MethodRow(com::MemberId id, std::string_view name, std::string_view names) {
                        &Call<M>);
 }
 
-namespace id = member_id;
-
-// Each row's names match its parameters.
-#define CINELARK_CHECK_PROPERTY(name, type, put_type)
-#define CINELARK_CHECK_METHOD(name, result, params, names)                 \
+// Each row's ID is the one published to hosts, and its names match its parameters.
+#define CINELARK_CHECK_ID(name, id)      \
+  static_assert((id) == member_id::name, \
+                #name ": the row's ID differs from the one in cinelark/video_player_ids.h");
+#define CINELARK_CHECK_PROPERTY(name, id, type, put_type) CINELARK_CHECK_ID(name, id)
+#define CINELARK_CHECK_METHOD(name, id, result, params, names)             \
+  CINELARK_CHECK_ID(name, id)                                              \
   static_assert(CountNames(#names) == Slot<decltype(&Self::name)>::kArity, \
                 #name ": the parameter names do not match the parameters");
 CINELARK_VIDEO_PLAYER_SLOTS(CINELARK_CHECK_PROPERTY, CINELARK_CHECK_METHOD)
+#undef CINELARK_CHECK_ID
 #undef CINELARK_CHECK_PROPERTY
 #undef CINELARK_CHECK_METHOD
 
 const Table& BuildTable() {
-#define CINELARK_TABLE_PROPERTY(name, type, put_type) \
-  Table::Property(id::name, #name, TypeOf<type>(), &Call<&Self::Get##name>, &Put<&Self::Put##name>),
-#define CINELARK_TABLE_METHOD(name, result, params, names) \
-  MethodRow<&Self::name>(id::name, #name, #names),
+#define CINELARK_TABLE_PROPERTY(name, id, type, put_type) \
+  Table::Property(id, #name, TypeOf<type>(), &Call<&Self::Get##name>, &Put<&Self::Put##name>),
+#define CINELARK_TABLE_METHOD(name, id, result, params, names) \
+  MethodRow<&Self::name>(id, #name, #names),
   static const Table kTable(
       _cVideoPlayer::kIid, "_cVideoPlayer",
       {CINELARK_VIDEO_PLAYER_SLOTS(CINELARK_TABLE_PROPERTY, CINELARK_TABLE_METHOD)});

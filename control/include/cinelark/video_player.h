@@ -59,11 +59,17 @@ class _cVideoPlayer : public com::IDispatch {
       com::Guid::Parse("{3A91F4BE-201E-492D-9B1C-7FA9F63DAE6C}").value();
   using ParentInterface = com::IDispatch;
 
+  // The rows' parameter and result types: a Long by reference, an optional Long by
+  // reference (null when omitted), a Boolean.
+  using LongRef = std::int32_t&;
+  using OptionalLong = std::int32_t*;
+  using Boolean = com::Boolean;
+
   // One pure virtual function per row of cinelark/video_player_slots.h, in its order.
-#define CINELARK_INTERFACE_PROPERTY(name, type, put_type) \
-  virtual type Get##name() = 0;                           \
+#define CINELARK_INTERFACE_PROPERTY(name, id, type, put_type) \
+  virtual type Get##name() = 0;                               \
   virtual void Put##name(put_type value) = 0;
-#define CINELARK_INTERFACE_METHOD(name, result, params, names) virtual result name params = 0;
+#define CINELARK_INTERFACE_METHOD(name, id, result, params, names) virtual result name params = 0;
   CINELARK_VIDEO_PLAYER_SLOTS(CINELARK_INTERFACE_PROPERTY, CINELARK_INTERFACE_METHOD)
 #undef CINELARK_INTERFACE_PROPERTY
 #undef CINELARK_INTERFACE_METHOD

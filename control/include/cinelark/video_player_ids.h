@@ -6,6 +6,8 @@
 // the members' own names, so `member_id::PlayMovie` is the ID of `PlayMovie`.
 //
 // Plain constants only; the header has no code and no dependencies beyond <cstdint>.
+// Each member's row in cinelark/video_player_slots.h carries the same ID; the control's
+// build fails when the two differ or the constant is missing.
 #pragma once
 
 #include <cstdint>
