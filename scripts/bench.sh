@@ -3,18 +3,24 @@
 # beside gst-play-1.0 (and mpv where it is installed) and a bare GStreamer pipeline, all
 # measured in the same run on the same files, under a private Xvfb and sound server.
 #   scripts/bench.sh [--runs N]      N whole-program runs per figure (default 5)
+#   scripts/bench.sh --table [FILE]  only print the table of rows measured before
 # The build goes to build-bench/ (or $CINELARK_BENCH_BUILD); raw rows and Google
 # Benchmark's own report are kept beside it in bench-results.tsv and bench-micro.log.
+# Each goal of the table, and each row worked out from others, is a line of
+# bench/goals.tsv; a new figure is a section below printing rows, and its goal a line there.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
+build=${CINELARK_BENCH_BUILD:-$root/build-bench}
+results=$build/bench-results.tsv
+table() { awk -v goals="$root/bench/goals.tsv" -f "$root/bench/table.awk" "$1"; }
 
 runs=5
+if [ "${1:-}" = --table ]; then table "${2:-$results}"; exit; fi
 if [ "${1:-}" = --runs ]; then runs=${2:?--runs needs a number}; shift 2; fi
 case $runs in ''|*[!0-9]*) echo "bench.sh: --runs needs a whole number" >&2; exit 2 ;; esac
 
 bash scripts/install-deps.sh --bench
-build=${CINELARK_BENCH_BUILD:-$root/build-bench}
 cmake -S . -B "$build" -G Ninja -DCINELARK_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" --target cinelark-bench
 media=$build/test-media
@@ -28,7 +34,6 @@ source scripts/test-env.sh
 # GStreamer builds its plugin registry on first use; keep that out of every figure.
 gst-inspect-1.0 playbin >/dev/null
 
-results=$build/bench-results.tsv
 : >"$results"
 run=("$build/bin/cinelark-bench-run" --runs "$runs")
 mcish=$build/bin/mcish
@@ -100,7 +105,18 @@ device_memory_figure() {
 }
 
 progress() { echo "bench: $*" >&2; }
+# Keeps each row and shows it as it comes.
+record() {
+  local figure subject value unit
+  while IFS=$'\t' read -r figure subject value unit; do
+    printf '%s\t%s\t%s\t%s\n' "$figure" "$subject" "$value" "$unit" >>"$results"
+    progress "  $figure, $subject: $value $unit"
+  done
+}
+cores=$(nproc)
 {
+  # The goal of the concurrent callers' row depends on it.
+  printf 'cores the benchmarks ran on\tcinelark\t%s\tcores\n' "$cores"
   progress "open to first frame"
   open_figures clip1080.mp4
   open_figures clip320.webm
@@ -114,7 +130,7 @@ progress() { echo "bench: $*" >&2; }
   device_memory_figure
   progress "in-process figures (seeks, round trips)"
   "$build/bin/cinelark-bench-micro" --benchmark_color=false 2>"$build/bench-micro.log"
-} | tee -a "$results" >/dev/null
+} | record
 
-progress "done; raw rows in $results"
-awk -f bench/table.awk "$results"
+progress "done on $cores cores (of $(getconf _NPROCESSORS_ONLN)); raw rows in $results"
+table "$results"
