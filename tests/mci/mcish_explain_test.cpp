@@ -29,6 +29,13 @@ const Case kCases[] = {
     {"frobnicate movie", err::kUnrecognizedCommand, R"("frobnicate" is not a command)"},
     {"play movie tx 5", err::kUnrecognizedKeyword,
      R"("tx" is not a keyword of play; did you mean "to"?)"},
+    // A wrong word inside a keyword of several words: all of it, and the close keyword.
+    {"capability movie can ejekt", err::kUnrecognizedKeyword,
+     R"("can ejekt" is not a keyword of capability; did you mean "can eject"?)"},
+    {"status movie nominal frame rat", err::kUnrecognizedKeyword,
+     R"("nominal frame rat" is not a keyword of status; did you mean "nominal frame rate"?)"},
+    {"capability movie can teleport", err::kUnrecognizedKeyword,
+     R"("can teleport" is not a keyword of capability)"},
     // Nothing close: no guess.
     {"play movie xyzzy", err::kUnrecognizedKeyword, R"("xyzzy" is not a keyword of play)"},
     {"open /media/My Movies/a.mp4 alias m", err::kUnrecognizedKeyword,

@@ -110,6 +110,32 @@ std::vector<std::string> KeywordsOf(const mci::VerbTable& table) {
   return words;
 }
 
+// The wrong keyword at `at` when it is the first word of longer keywords ("can ejekt" of
+// capability): that many words as typed, and the keyword close to them, if one is.
+struct Phrase {
+  std::string typed;
+  std::string close;
+};
+Phrase PhraseAt(const mci::VerbTable& table, const std::vector<mci::Token>& tokens,
+                std::size_t at) {
+  const std::string first = mci::ToLowerAscii(tokens[at].text);
+  std::vector<std::string> phrases;
+  for (std::span<const Row> rows : {table.rows, mci::CommonRows(table.verb)}) {
+    for (const Row& row : rows) {
+      if (row.phrase.starts_with(first + " ")) phrases.emplace_back(row.phrase);
+    }
+  }
+  if (phrases.empty() || at + 1 >= tokens.size()) return {};
+  Phrase found;
+  for (std::size_t words = 2; words <= 4 && at + words <= tokens.size(); ++words) {
+    std::string typed = tokens[at].text;
+    for (std::size_t i = 1; i < words; ++i) typed += " " + tokens[at + i].text;
+    if (found.typed.empty()) found.typed = typed;
+    if (std::string close = Closest(typed, phrases); !close.empty()) return {typed, close};
+  }
+  return found;
+}
+
 std::string RangeOf(SlotKind kind) {
   switch (kind) {
     case SlotKind::kPosition:
@@ -187,6 +213,12 @@ std::string Explain(std::string_view command, std::int32_t code) {
   const std::string item = parsed.row != nullptr ? Quote(parsed.row->phrase) : std::string();
   switch (code) {
     case mci::err::kUnrecognizedKeyword: {
+      if (!at_end) {
+        if (const Phrase phrase = PhraseAt(*table, tokens, parsed.token); !phrase.typed.empty()) {
+          return Quote(phrase.typed) + " is not a keyword of " + verb +
+                 (phrase.close.empty() ? "" : "; did you mean " + Quote(phrase.close) + "?");
+        }
+      }
       std::string text =
           Quote(word) + " is not a keyword of " + verb + Suggest(word, KeywordsOf(*table));
       // The word right after the name: most often the rest of a name with blanks, which
