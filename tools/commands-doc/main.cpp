@@ -43,6 +43,8 @@ std::string_view ReplyOf(Verb verb, const Row& row) {
     }
     // Answered by the video device's window rather than a getter of status_items.h.
     if (row.item == Item::kWindowHandle) return "the X11 window id in decimal";
+    // Rewritten by the interpreter into `length` and `start position` (one track).
+    if (row.item == Item::kLengthTrack || row.item == Item::kPositionTrack) return kNumber;
     if (row.item == Item::kWindowVisible || row.item == Item::kWindowMinimized ||
         row.item == Item::kWindowMaximized) {
       return kTrueFalse;

@@ -46,6 +46,8 @@ constexpr Meaning kMeanings[] = {
     {Verb::kSetAudio, "bass to", "a factor; no device here has tone controls (274)"},
     {Verb::kSetAudio, "treble to", "a factor; no device here has tone controls (274)"},
     {Verb::kOpen, "buffer", "seconds of buffer, accepted and not needed"},
+    {Verb::kStatus, "length track", "the track number: 1, a file is one track"},
+    {Verb::kStatus, "position track", "the track number: 1, a file is one track"},
 };
 
 std::string_view MeaningOf(Verb verb, std::string_view phrase) {

@@ -113,6 +113,9 @@ constexpr std::array kStatus{Row{"window handle", Item::kWindowHandle, Shape::kN
                              Row{"window visible", Item::kWindowVisible, Shape::kNone, 1},
                              Row{"window minimized", Item::kWindowMinimized, Shape::kNone, 1},
                              Row{"window maximized", Item::kWindowMaximized, Shape::kNone, 1},
+                             // A file is one track: N is 1.
+                             Row{"length track", Item::kLengthTrack, Shape::kInt32, 1},
+                             Row{"position track", Item::kPositionTrack, Shape::kInt32, 1},
                              CINELARK_MCI_STATUS_ITEMS(CINELARK_MCI_STATUS_ROW)
                                  CINELARK_MCI_WAVE_STATUS_ITEMS(CINELARK_MCI_STATUS_ROW)};
 #undef CINELARK_MCI_STATUS_ROW

@@ -92,6 +92,9 @@ enum class Item : std::uint8_t {
   kWindowMinimized,
   kWindowMaximized,
   kState,
+  // status length|position track N
+  kLengthTrack,
+  kPositionTrack,
 // status, and the settings it reads back
 #define CINELARK_MCI_ITEM_ENUMERATOR(item, ...) item,
   CINELARK_MCI_STATUS_ITEMS(CINELARK_MCI_ITEM_ENUMERATOR)

@@ -25,6 +25,18 @@ constexpr std::string_view kNewElement = "new";
 // tearing down on its own thread.
 constexpr auto kCloseBound = std::chrono::seconds(2);
 
+// A file is one track: `status DEV length track 1` asks its length and `position track 1`
+// its start position; any other track is out of range.
+Code OneTrack(Command& command) {
+  if (command.verb != Verb::kStatus) return err::kOk;
+  for (Arg& arg : command.args) {
+    if (arg.item != Item::kLengthTrack && arg.item != Item::kPositionTrack) continue;
+    if (arg.numbers[0] != 1) return err::kOutOfRange;
+    arg.item = arg.item == Item::kLengthTrack ? Item::kLength : Item::kStartPosition;
+  }
+  return err::kOk;
+}
+
 // The display window an open asks for: `parent H [style child]`, `handle H` or neither.
 // `style popup|overlapped` asks for a top-level window: the device's own, with or
 // without a parent.
@@ -115,7 +127,7 @@ Code Interpreter::RunGuarded(std::string_view text, std::string& reply, std::uin
 }
 
 Code Interpreter::RunParsed(std::string_view text, std::string& reply, std::uintptr_t callback) {
-  const ParseResult parsed = Parse(text);
+  ParseResult parsed = Parse(text);
   if (parsed.code != err::kOk) return parsed.code;
   const Command& command = parsed.command;
   // `test` checks a command and does nothing (the table gives it to no open or close).
@@ -132,6 +144,7 @@ Code Interpreter::RunParsed(std::string_view text, std::string& reply, std::uint
     std::lock_guard turn(cdaudio_lock_);
     return test ? err::kOk : cdaudio_->Execute(command, reply);
   }
+  if (const Code code = OneTrack(parsed.command); code != err::kOk) return code;
   if (command.verb == Verb::kClose) return Close(name, command, callback);
   const std::shared_ptr<Slot> slot = FindSlot(name);
   if (slot == nullptr) return test ? err::kInvalidDeviceName : AutoOpen(command, name, reply);

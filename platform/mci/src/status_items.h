@@ -37,7 +37,9 @@
   ROW(kSeekExactly, "seek exactly", SeekExactly(), OnOff)                  \
   ROW(kMonitor, "monitor", MonitorInput(), Text)                           \
   ROW(kUnsaved, "unsaved", Unsaved(), TrueFalse)                           \
-  ROW(kFramesSkipped, "frames skipped", FramesSkipped(), Number)
+  ROW(kFramesSkipped, "frames skipped", FramesSkipped(), Number)           \
+  ROW(kAudioStream, "audio stream", AudioStream(), Number)                 \
+  ROW(kVideoStream, "video stream", VideoStream(), Number)
 
 // The items only the waveaudio device answers (waveaudio/wave_device.h, its binding
 // waveaudio_binding.cpp); `set` shares the format ones.

@@ -316,6 +316,12 @@ Code MpegVideoDevice::SetVideo(bool on) {
 bool MpegVideoDevice::VideoOn() const { return impl_->video->VideoOn(); }
 bool MpegVideoDevice::HasVideo() const { return impl_->facts.has_value(); }
 
+std::int32_t MpegVideoDevice::AudioStream() const {
+  gint current = -1;
+  g_object_get(impl_->pipeline->Element(), "current-audio", &current, nullptr);
+  return current >= 0 ? current + 1 : 0;
+}
+
 std::int32_t MpegVideoDevice::BitsPerPixel() const {
   return impl_->facts ? impl_->facts->bits_per_pixel : 0;
 }

@@ -81,6 +81,9 @@ class MpegVideoDevice {
   Code SetVideo(bool on);
   bool VideoOn() const;
   bool HasVideo() const;
+  // The stream played of each kind, counted from 1; 0 when the media has none.
+  std::int32_t AudioStream() const;
+  std::int32_t VideoStream() const { return HasVideo() ? 1 : 0; }
   std::int32_t BitsPerPixel() const;
   std::int32_t FrameRate() const;         // frames per second x 1000
   std::int32_t NominalFrameRate() const;  // frames per second x 1000
