@@ -155,6 +155,24 @@ TEST_F(DeviceQueries, OpenChoosesTheType) {
        {"nosuchtype!tone.wav", Element("nosuchtype", "tone.wav")}});
 }
 
+// The codecs as GStreamer's decoders name them; quality is not known; usage is the
+// media's copyright notice, which these files do not carry.
+TEST_F(DeviceQueries, InfoOfTheStreams) {
+  RunSteps({
+      {"open {mpeg1.mpg} alias v"},
+      {"info v video algorithm", 0, "MPEG-1 Video"},
+      {"info v audio algorithm", 0, "MPEG-1 Layer 2 (MP2)"},
+      {"info v audio quality", 0, "unknown"},
+      {"info v video quality", 0, "unknown"},
+      {"info v usage", 0, ""},
+      {"open {audio.ogg} alias o"},
+      {"info o audio algorithm", 0, "Vorbis"},
+      {"info o video algorithm", 0, ""},  // no video stream
+      {"open {tone.wav} alias w"},
+      {"info w audio algorithm", 274},
+  });
+}
+
 TEST_F(DeviceQueries, AutoOpen) {
   RunSteps({
       {"status {tone.wav} length", 0, "2000"},  // opened, answered, closed

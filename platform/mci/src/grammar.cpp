@@ -123,6 +123,11 @@ constexpr std::array kStatus{Row{"window handle", Item::kWindowHandle, Shape::kN
 constexpr std::array kInfo{Row{"product", Item::kProduct, Shape::kNone, 1},
                            Row{"version", Item::kVersion, Shape::kNone, 1},
                            Row{"file", Item::kFile, Shape::kNone, 1},
+                           Row{"audio algorithm", Item::kAudioAlgorithm, Shape::kNone, 1},
+                           Row{"video algorithm", Item::kVideoAlgorithm, Shape::kNone, 1},
+                           Row{"audio quality", Item::kAudioQuality, Shape::kNone, 1},
+                           Row{"video quality", Item::kVideoQuality, Shape::kNone, 1},
+                           Row{"usage", Item::kUsage, Shape::kNone, 1},
                            Row{"window text", Item::kWindowText, Shape::kNone, 1}};
 
 // The picture fills the display window, so its destination and its window are one

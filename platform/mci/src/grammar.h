@@ -75,6 +75,11 @@ enum class Item : std::uint8_t {
   kProduct,
   kVersion,
   kFile,
+  kAudioAlgorithm,
+  kVideoAlgorithm,
+  kAudioQuality,
+  kVideoQuality,
+  kUsage,
   // where, put, window
   kSource,
   kDestination,

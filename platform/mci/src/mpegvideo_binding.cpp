@@ -47,6 +47,12 @@ constexpr std::array kInfoQueries{
     QueryRow{Item::kProduct, [](Video&, const std::string&) { return Video::Product(); }},
     QueryRow{Item::kVersion, [](Video&, const std::string&) { return Video::Version(); }},
     QueryRow{Item::kFile, [](Video&, const std::string& path) { return path; }},
+    QueryRow{Item::kAudioAlgorithm, [](Video& v, const std::string&) { return v.Codec(false); }},
+    QueryRow{Item::kVideoAlgorithm, [](Video& v, const std::string&) { return v.Codec(true); }},
+    // GStreamer's decoders have no quality setting to report.
+    QueryRow{Item::kAudioQuality, [](Video&, const std::string&) { return Text("unknown"); }},
+    QueryRow{Item::kVideoQuality, [](Video&, const std::string&) { return Text("unknown"); }},
+    QueryRow{Item::kUsage, [](Video& v, const std::string&) { return v.Copyright(); }},
 };
 
 #undef CINELARK_MCI_STATUS_QUERY

@@ -39,6 +39,22 @@ audio::Channel ToAudio(Channel channel) {
 
 std::size_t Index(Channel channel) { return static_cast<std::size_t>(channel); }
 
+// A text tag of the current stream of one kind, or "".
+std::string StreamTag(GstElement* playbin, bool video, const char* tag) {
+  gint current = -1;
+  g_object_get(playbin, video ? "current-video" : "current-audio", &current, nullptr);
+  if (current < 0) return {};
+  GstTagList* tags = nullptr;
+  g_signal_emit_by_name(playbin, video ? "get-video-tags" : "get-audio-tags", current, &tags);
+  if (tags == nullptr) return {};
+  gchar* value = nullptr;
+  std::string text;
+  if (gst_tag_list_get_string(tags, tag, &value)) text = value;
+  g_free(value);
+  gst_tag_list_unref(tags);
+  return text;
+}
+
 }  // namespace
 
 // ---- lifecycle --------------------------------------------------------------------
@@ -315,6 +331,19 @@ Code MpegVideoDevice::SetVideo(bool on) {
 
 bool MpegVideoDevice::VideoOn() const { return impl_->video->VideoOn(); }
 bool MpegVideoDevice::HasVideo() const { return impl_->facts.has_value(); }
+
+std::string MpegVideoDevice::Codec(bool video) const {
+  return StreamTag(impl_->pipeline->Element(), video,
+                   video ? GST_TAG_VIDEO_CODEC : GST_TAG_AUDIO_CODEC);
+}
+
+std::string MpegVideoDevice::Copyright() const {
+  for (const bool video : {true, false}) {
+    std::string text = StreamTag(impl_->pipeline->Element(), video, GST_TAG_COPYRIGHT);
+    if (!text.empty()) return text;
+  }
+  return {};
+}
 
 std::int32_t MpegVideoDevice::AudioStream() const {
   gint current = -1;

@@ -113,6 +113,11 @@ class MpegVideoDevice {
   // device's own window was minimized; 346 for audio-only media.
   Code WindowFacts(std::uint64_t& id, bool& visible, bool& minimized);
 
+  // The codec of the stream played of each kind, as GStreamer names it ("H.264 (High
+  // Profile)", "MPEG-4 AAC"); empty when the media has no such stream.
+  std::string Codec(bool video) const;
+  // The media's copyright notice, if its tags carry one.
+  std::string Copyright() const;
   static std::string Product();  // "Cinelark Media Engine"
   static std::string Version();  // the project's version and GStreamer's
 
