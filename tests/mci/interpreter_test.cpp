@@ -236,10 +236,30 @@ TEST_F(InterpreterTest, CdAudioWithoutADriveIsNotReady) {
 }
 
 TEST_F(InterpreterTest, CdAudioDoesNothingButTheDoor) {
-  for (const char* command : {"play cdaudio", "status cdaudio mode", "close cdaudio",
-                              "set cdaudio video off", "set cdaudio time format ms"}) {
+  for (const char* command : {"play cdaudio", "status cdaudio mode", "set cdaudio video off",
+                              "set cdaudio time format ms"}) {
     EXPECT_EQ(Run(command), err::kUnsupportedFunction) << command;
   }
+}
+
+// cdaudio needs no open, yet classic scripts open and close it around the door; an alias
+// reaches the same drive until it is closed.
+TEST_F(InterpreterTest, CdAudioOpensAsItIsOrUnderAnAlias) {
+  struct Row {
+    const char* command;
+    Code code;
+  };
+  for (const Row& row :
+       {Row{"open cdaudio", err::kOk}, Row{"open CDAudio shareable wait", err::kOk},
+        Row{"close cdaudio", err::kOk}, Row{"open cdaudio alias cd", err::kOk},
+        Row{"open cdaudio alias cd", err::kDuplicateAlias},
+        Row{"set cd door open", err::kDeviceNotReady},  // no drive here
+        Row{"play cd", err::kUnsupportedFunction}, Row{"close cd", err::kOk},
+        Row{"set cd door open", err::kInvalidDeviceName},
+        Row{"open cdaudio alias all", err::kCannotUseAll}}) {
+    EXPECT_EQ(Run(row.command), row.code) << row.command;
+  }
+  EXPECT_TRUE(log_.opens.empty());  // no mpegvideo device was asked for
 }
 
 TEST_F(InterpreterTest, TheDoorIsNoMpegvideoItem) {

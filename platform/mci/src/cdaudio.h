@@ -4,7 +4,8 @@
 // and non-blocking and ejects or closes its tray with the kernel's CD-ROM ioctls.
 // No drive that opens gives 276; a drive that is there but refuses gives 262; a file
 // that is no CD drive gives 276 as well. `capability cdaudio ...` answers what the
-// device can do; every other command gives 274. The device keeps
+// device can do; every other command gives 274. `open cdaudio` and `close cdaudio` need
+// no device and succeed; `open cdaudio alias A` makes A another name of it. The device keeps
 // no state: each command opens and closes the drive.
 #pragma once
 

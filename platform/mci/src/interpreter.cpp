@@ -25,6 +25,21 @@ constexpr std::string_view kNewElement = "new";
 // tearing down on its own thread.
 constexpr auto kCloseBound = std::chrono::seconds(2);
 
+// An alias of the cdaudio device (`open cdaudio alias cd`): its commands go to the one
+// cdaudio device, one at a time.
+class CdAudioAlias final : public Device {
+ public:
+  CdAudioAlias(std::mutex& turn, Device& drive) : turn_(turn), drive_(drive) {}
+  Code Execute(const Command& command, std::string& reply) override {
+    std::lock_guard turn(turn_);
+    return drive_.Execute(command, reply);
+  }
+
+ private:
+  std::mutex& turn_;
+  Device& drive_;
+};
+
 // A file is one track: `status DEV length track 1` asks its length and `position track 1`
 // its start position; any other track is out of range.
 Code OneTrack(Command& command) {
@@ -141,6 +156,8 @@ Code Interpreter::RunParsed(std::string_view text, std::string& reply, std::uint
     return test ? err::kOk : RunOnAll(command, reply);
   }
   if (name == kCdAudio) {
+    // Always there: closing it leaves it so.
+    if (command.verb == Verb::kClose) return Succeeded(command, callback);
     std::lock_guard turn(cdaudio_lock_);
     return test ? err::kOk : cdaudio_->Execute(command, reply);
   }
@@ -263,6 +280,17 @@ Code Interpreter::Open(const Command& command, std::uintptr_t callback) {
   std::string path = command.device;
   std::string type;
   const DeviceFactory* factory = ResolveType(command, path, type);
+  // cdaudio needs no open: `open cdaudio` succeeds as it is, and an alias given reaches
+  // the same drive.
+  const DeviceFactory cd_alias = [this](const OpenRequest&, std::unique_ptr<Device>& device) {
+    device = std::make_unique<CdAudioAlias>(cdaudio_lock_, *cdaudio_);
+    return err::kOk;
+  };
+  if (EqualsIgnoreCase(command.device, kCdAudio) && !command.Has(Item::kType)) {
+    if (alias == nullptr) return Succeeded(command, callback);
+    factory = &cd_alias;
+    type = kCdAudio;
+  }
   // Without an alias the device is known by its file name, as written.
   const std::string name = ToLowerAscii(alias != nullptr ? alias->text : path);
   if (name.empty()) return alias != nullptr ? err::kMissingStringArgument : err::kFilenameRequired;
@@ -320,6 +348,11 @@ Code Interpreter::Open(const Command& command, std::uintptr_t callback) {
 }
 
 // `close NAME`, or with an empty name `close all`: the aliases are free when it returns.
+Code Interpreter::Succeeded(const Command& command, std::uintptr_t callback) {
+  if (command.Has(Item::kNotify)) notifier_->Post(callback, NotifyResult::kSuccessful, 0);
+  return err::kOk;
+}
+
 Code Interpreter::Close(const std::string& name, const Command& command, std::uintptr_t callback) {
   std::vector<std::shared_ptr<Slot>> closed;
   {

@@ -72,6 +72,8 @@ class Interpreter {
   Code RunGuarded(std::string_view text, std::string& reply, std::uintptr_t callback);
   Code RunParsed(std::string_view text, std::string& reply, std::uintptr_t callback);
   Code Open(const Command& command, std::uintptr_t callback);
+  // A command that has nothing to do: 0, and its notification at once.
+  Code Succeeded(const Command& command, std::uintptr_t callback);
   Code Close(const std::string& name, const Command& command, std::uintptr_t callback);
   Code RunOnAll(const Command& command, std::string& reply);
   Code AutoOpen(const Command& command, const std::string& name, std::string& reply);
