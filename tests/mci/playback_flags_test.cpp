@@ -33,6 +33,8 @@ TEST_F(PlaybackFlags, TestChecksAndDoesNothing) {
       {"play v frum 3 test", 259},  // the command itself is still checked
       {"play nosuch test", 263},
       {"play all test"},
+      {"sysinfo all quantity test", 0, ""},
+      {"sysinfo all name 99 test", 282},
       {"set cdaudio door open test"},
       {"open {clip320.mp4} alias w test", 259},
       {"close v test", 259},

@@ -37,6 +37,7 @@ constexpr StatusReply kStatusReplies[] = {CINELARK_MCI_STATUS_ITEMS(
 bool g_unknown_status_row = false;
 
 std::string_view ReplyOf(Verb verb, const Row& row) {
+  if (row.item == Item::kTest) return "";  // a checked command does nothing, answers nothing
   if (verb == Verb::kStatus) {
     for (const StatusReply& r : kStatusReplies) {
       if (r.phrase == row.phrase) return r.reply;
@@ -49,7 +50,7 @@ std::string_view ReplyOf(Verb verb, const Row& row) {
         row.item == Item::kWindowMaximized) {
       return kTrueFalse;
     }
-    if (row.item != Item::kWait && row.item != Item::kNotify && row.item != Item::kTest) {
+    if (row.item != Item::kWait && row.item != Item::kNotify) {
       std::cerr << "cinelark-commands-doc: no reply form for status item \"" << row.phrase
                 << "\"\n";
       g_unknown_status_row = true;

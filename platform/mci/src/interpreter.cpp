@@ -149,7 +149,13 @@ Code Interpreter::RunParsed(std::string_view text, std::string& reply, std::uint
   const bool test = command.Has(Item::kTest);
   CloseFinishedAutoOpened();
   if (command.verb == Verb::kOpen) return Open(command, callback);
-  if (command.verb == Verb::kSysInfo) return SysInfo(command, reply);
+  if (command.verb == Verb::kSysInfo) {
+    // Checked in full (a name out of range is still refused), answered only without test.
+    std::string answer;
+    const Code code = SysInfo(command, answer);
+    if (code == err::kOk && !test) reply = std::move(answer);
+    return code;
+  }
   const std::string name = ToLowerAscii(command.device);
   if (name == kAll) {
     if (command.verb == Verb::kClose) return Close({}, command, callback);
