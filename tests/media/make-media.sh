@@ -17,11 +17,15 @@
 #   mulaw.wav       2 s mu-law mono 8000 Hz, 440 Hz.
 #   audio.wma       3 s WMA (version 2) stereo, the two tones.
 #   mpeg1.mpg       MPEG-1 system stream: 1 s of video, 3 s of MP2 audio.
+#   band43.mp4      1 s 320x240 (4:3) H.264, no sound: luma 235 inside a frame of luma 110
+#                   that is 1/8 of the width wide left and right, 1/8 of the height top
+#                   and bottom.
+#   bandtall.mp4    the same picture at 180x320 (portrait).
 set -euo pipefail
 out=${1:?usage: make-media.sh OUTPUT-DIR}
 mkdir -p "$out"
 cd "$out"
-stamp=.complete-v2
+stamp=.complete-v3
 [ -f "$stamp" ] && exit 0
 
 ff=(ffmpeg -hide_banner -loglevel error -nostdin -y)
@@ -69,5 +73,11 @@ sine() { echo "sine=frequency=$1:sample_rate=$2:duration=$3"; }
   -c:a wmav2 -b:a 128k audio.wma
 "${ff[@]}" -f lavfi -i "testsrc2=size=320x240:rate=25:duration=1" -f lavfi -i "$(sine 440 44100 3)" \
   -c:v mpeg1video -c:a mp2 -f mpeg mpeg1.mpg
+
+band="format=gray,geq=lum='if(between(Y\\,H/8\\,7*H/8-1)*between(X\\,W/8\\,7*W/8-1)\\,235\\,110)',format=yuv420p"
+for clip in band43.mp4:320x240 bandtall.mp4:180x320; do
+  "${ff[@]}" -f lavfi -i "color=black:size=${clip#*:}:rate=25:duration=1,$band" \
+    -c:v libx264 -preset veryfast -crf 18 -g 25 -pix_fmt yuv420p "${clip%%:*}"
+done
 
 touch "$stamp"

@@ -27,6 +27,7 @@ constexpr std::string_view kTimeFormatWord =
     "`milliseconds` or `frames`; waveaudio: `milliseconds`, `bytes` or `samples`";
 constexpr std::string_view kTagWord = "`pcm`, or the format tag's number";
 constexpr std::string_view kText = "text";
+constexpr std::string_view kAspectWord = "`stretch`, `keep` or `crop`";
 #define CINELARK_DOC_STATUS_ROW(item, phrase, getter, form) StatusReply{phrase, k##form},
 constexpr StatusReply kStatusReplies[] = {CINELARK_MCI_STATUS_ITEMS(
     CINELARK_DOC_STATUS_ROW) CINELARK_MCI_WAVE_STATUS_ITEMS(CINELARK_DOC_STATUS_ROW)};

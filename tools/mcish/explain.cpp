@@ -48,6 +48,9 @@ constexpr Meaning kMeanings[] = {
     {Verb::kOpen, "buffer", "seconds of buffer, accepted and not needed"},
     {Verb::kStatus, "length track", "the track number: 1, a file is one track"},
     {Verb::kStatus, "position track", "the track number: 1, a file is one track"},
+    {Verb::kSet, "aspect",
+     "stretch (the default) fills the rectangle, keep adds black bars to keep the "
+     "picture's shape, crop fills it and cuts what overflows"},
 };
 
 std::string_view MeaningOf(Verb verb, std::string_view phrase) {

@@ -22,6 +22,8 @@ constexpr std::array kStates{Spelling{"hide", Word::kHide}, Spelling{"show", Wor
 constexpr std::array kStyles{Spelling{"child", Word::kChild}, Spelling{"popup", Word::kPopup},
                              Spelling{"overlapped", Word::kOverlapped}};
 constexpr std::array kFormatTags{Spelling{"pcm", Word::kPcm}};
+constexpr std::array kAspects{Spelling{"stretch", Word::kStretch}, Spelling{"keep", Word::kKeep},
+                              Spelling{"crop", Word::kCrop}};
 
 constexpr WordSet kOnOffSet{kOnOff, err::kBadConstant};
 constexpr WordSet kChannelSet{kChannels, err::kBadConstant};
@@ -30,6 +32,7 @@ constexpr WordSet kDoorSet{kDoor, err::kBadConstant};
 constexpr WordSet kStateSet{kStates, err::kBadConstant};
 constexpr WordSet kStyleSet{kStyles, err::kBadConstant};
 constexpr WordSet kFormatTagSet{kFormatTags, err::kBadConstant};
+constexpr WordSet kAspectSet{kAspects, err::kBadConstant};
 
 constexpr std::array<Slot, 0> kNoSlots{};
 constexpr std::array kPositionSlots{Slot{SlotKind::kPosition, "N"}};
@@ -46,12 +49,13 @@ constexpr std::array kDoorSlots{Slot{SlotKind::kConstant, "", &kDoorSet}};
 constexpr std::array kStateSlots{Slot{SlotKind::kConstant, "", &kStateSet}};
 constexpr std::array kStyleSlots{Slot{SlotKind::kConstant, "", &kStyleSet}};
 constexpr std::array kFormatTagSlots{Slot{SlotKind::kConstant, "", &kFormatTagSet}};
+constexpr std::array kAspectSlots{Slot{SlotKind::kConstant, "", &kAspectSet}};
 
 // Indexed by Shape.
-constexpr std::array<std::span<const Slot>, 13> kShapes{
+constexpr std::array<std::span<const Slot>, 14> kShapes{
     kNoSlots,    kPositionSlots, kInt32Slots,        kWindowIdSlots,   kTextSlots,
     kRectSlots,  kOnOffSlots,    kChannelOnOffSlots, kTimeFormatSlots, kDoorSlots,
-    kStateSlots, kStyleSlots,    kFormatTagSlots};
+    kStateSlots, kStyleSlots,    kFormatTagSlots,    kAspectSlots};
 
 // `test` checks a command and does nothing; open and close do not take it (the last row).
 constexpr std::array kCommon{Row{"wait", Item::kWait}, Row{"notify", Item::kNotify},
@@ -90,6 +94,8 @@ constexpr std::array kSet{Row{"time format", Item::kTimeFormat, Shape::kTimeForm
                           Row{"video", Item::kVideo, Shape::kOnOff, 1},
                           Row{"door", Item::kDoor, Shape::kDoorWord, 1},
                           Row{"seek exactly", Item::kSeekExactly, Shape::kOnOff, 1},
+                          // Beyond the classic set: how the picture fills its rectangle.
+                          Row{"aspect", Item::kAspect, Shape::kAspectWord, 1},
                           // The wave format goes together, as classic programs send it.
                           Row{"bitspersample", Item::kBitsPerSample, Shape::kInt32},
                           Row{"samplespersec", Item::kSamplesPerSec, Shape::kInt32},

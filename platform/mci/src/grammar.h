@@ -152,6 +152,9 @@ enum class Word : std::uint8_t {
   kBytes,
   kSamples,
   kPcm,
+  kStretch,
+  kKeep,
+  kCrop,
 };
 
 struct Spelling {
@@ -193,6 +196,7 @@ enum class Shape : std::uint8_t {
   kStateWord,
   kStyleWord,
   kFormatTagWord,
+  kAspectWord,
 };
 
 inline constexpr std::size_t kMaxSlots = 4;

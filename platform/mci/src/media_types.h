@@ -1,6 +1,6 @@
 // The words devices and the interpreter share: modes, time formats, channels, window
-// states and rectangles, where an open device shows its picture, and how a notification
-// ends. Free of any device.
+// states, aspect modes and rectangles, where an open device shows its picture, and how a
+// notification ends. Free of any device.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,10 @@ enum class Mode { kNotReady, kStopped, kPaused, kPlaying };
 enum class TimeFormat { kMilliseconds, kFrames };
 enum class Channel { kAll, kLeft, kRight };
 enum class WindowState { kHide, kShow, kMinimize, kRestore };
+// How the picture fills the rectangle it is put into. Stretch: all of it, whatever its
+// shape (the classic behaviour). Keep: as large as fits with its own shape, centred, the
+// rest black. Crop: as small as covers it with its own shape, centred, the overflow cut.
+enum class Aspect { kStretch, kKeep, kCrop };
 
 // Where the picture goes. Own: a top-level window of the device's own, titled with the
 // file name, shown when playback starts. Child: a child window of X11 window `xid` at 0,0

@@ -31,6 +31,29 @@ std::string TimeFormatWord(TimeFormat format) {
   return format == TimeFormat::kFrames ? "frames" : "milliseconds";
 }
 
+struct AspectRow {
+  Word word;
+  Aspect aspect;
+  const char* text;
+};
+constexpr std::array<AspectRow, 3> kAspects{{{Word::kStretch, Aspect::kStretch, "stretch"},
+                                             {Word::kKeep, Aspect::kKeep, "keep"},
+                                             {Word::kCrop, Aspect::kCrop, "crop"}}};
+
+std::string AspectWord(Aspect aspect) {
+  for (const AspectRow& row : kAspects) {
+    if (row.aspect == aspect) return row.text;
+  }
+  return "stretch";
+}
+
+Aspect AspectOf(Word word) {
+  for (const AspectRow& row : kAspects) {
+    if (row.word == word) return row.aspect;
+  }
+  return Aspect::kStretch;
+}
+
 // A status or info item: its reply, read from the device (and the file name it opened).
 using Query = std::string (*)(Video&, const std::string& path);
 struct QueryRow {
@@ -141,6 +164,8 @@ Code Set(Video& video, const Command&, const Arg* arg, const std::string&, std::
     case Item::kSeekExactly:
       video.SetSeekExactly(arg->words[0] == Word::kOn);
       return err::kOk;
+    case Item::kAspect:
+      return video.SetAspect(AspectOf(arg->words[0]));
     default:
       return err::kUnsupportedFunction;  // the door belongs to cdaudio
   }

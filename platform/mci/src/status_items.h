@@ -39,7 +39,8 @@
   ROW(kUnsaved, "unsaved", Unsaved(), TrueFalse)                           \
   ROW(kFramesSkipped, "frames skipped", FramesSkipped(), Number)           \
   ROW(kAudioStream, "audio stream", AudioStream(), Number)                 \
-  ROW(kVideoStream, "video stream", VideoStream(), Number)
+  ROW(kVideoStream, "video stream", VideoStream(), Number)                 \
+  ROW(kAspect, "aspect", CurrentAspect(), AspectWord)
 
 // The items only the waveaudio device answers (waveaudio/wave_device.h, its binding
 // waveaudio_binding.cpp); `set` shares the format ones.

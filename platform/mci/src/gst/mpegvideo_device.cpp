@@ -330,6 +330,16 @@ Code MpegVideoDevice::SetVideo(bool on) {
 }
 
 bool MpegVideoDevice::VideoOn() const { return impl_->video->VideoOn(); }
+
+Code MpegVideoDevice::SetAspect(Aspect aspect) {
+  std::lock_guard lock(impl_->mutex);
+  if (!impl_->facts) return err::kNoWindow;
+  if (impl_->video->CurrentAspect() == aspect) return err::kOk;
+  impl_->video->SetAspect(aspect);
+  return impl_->Redraw();
+}
+
+Aspect MpegVideoDevice::CurrentAspect() const { return impl_->video->CurrentAspect(); }
 bool MpegVideoDevice::HasVideo() const { return impl_->facts.has_value(); }
 
 std::string MpegVideoDevice::Codec(bool video) const {

@@ -84,6 +84,10 @@ class MpegVideoDevice {
   // The stream played of each kind, counted from 1; 0 when the media has none.
   std::int32_t AudioStream() const;
   std::int32_t VideoStream() const { return HasVideo() ? 1 : 0; }
+  // How the picture fills the rectangle it is put into; full screen always keeps the
+  // aspect. 346 for audio-only media. Kept without an X display too.
+  Code SetAspect(Aspect aspect);
+  Aspect CurrentAspect() const;
   std::int32_t BitsPerPixel() const;
   std::int32_t FrameRate() const;         // frames per second x 1000
   std::int32_t NominalFrameRate() const;  // frames per second x 1000

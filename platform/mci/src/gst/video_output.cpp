@@ -6,6 +6,7 @@
 #include <array>
 #include <mutex>
 
+#include "picture_fit.h"
 #include "sink_errors.h"
 #include "video_window.h"
 
@@ -41,6 +42,7 @@ VideoOutput::VideoOutput(const WindowSpec& where, std::string title, EventBox& e
 VideoOutput::~VideoOutput() {
   std::lock_guard lock(mutex_);
   full_screen_.reset();
+  picture_.reset();
   window_.reset();
   sink_.Close();
   // The sink has closed its X connection: no error about these windows can follow.
@@ -53,14 +55,51 @@ void VideoOutput::WantSizeLocked() {
   if (full_screen_) return;
   x11::Size size{width_, height_};
   x11::Rect now;
-  if (window_ && window_->Geometry(now) == x11::Error::kNone) size = {now.width, now.height};
+  if (window_ && window_->Geometry(now) == x11::Error::kNone) {
+    size = LayOutPictureLocked({now.width, now.height});
+  }
   sink_.Want(size);
+}
+
+x11::Size VideoOutput::LayOutPictureLocked(x11::Size destination) {
+  if (aspect_ == Aspect::kStretch) {
+    if (picture_) {
+      Retarget(window_->Id());
+      picture_.reset();
+    }
+    return destination;
+  }
+  Rect fit = FitPicture(aspect_, destination.width, destination.height, width_, height_);
+  // X sizes end at 32767: a crop of an extreme shape is cut there, a little less exact.
+  constexpr std::int32_t kLargest = 32767;
+  fit.width = std::min(fit.width, kLargest);
+  fit.height = std::min(fit.height, kLargest);
+  fit.x = (destination.width - fit.width) / 2;
+  fit.y = (destination.height - fit.height) / 2;
+  const x11::Size size{fit.width, fit.height};
+  if (!picture_) {
+    std::unique_ptr<x11::Window> inner;
+    if (x11::Window::CreateChild(window_->Id(), size, inner) != x11::Error::kNone) {
+      return destination;  // stretched, as without a window for the picture
+    }
+    picture_ = std::move(inner);
+    Retarget(picture_->Id());
+  }
+  picture_->SetGeometry({fit.x, fit.y, fit.width, fit.height});
+  // What the sink drew over the whole window before stays where no picture covers it:
+  // the bars are painted black again.
+  window_->Clear();
+  return size;
+}
+
+std::uint64_t VideoOutput::WindowIdLocked() const {
+  if (window_) return window_->Id();
+  return spec_.kind == WindowSpec::Kind::kHandle ? spec_.xid : 0;
 }
 
 std::uint64_t VideoOutput::TargetLocked() const {
   if (full_screen_) return full_screen_->Id();
-  if (window_) return window_->Id();
-  return spec_.kind == WindowSpec::Kind::kHandle ? spec_.xid : 0;
+  return picture_ ? picture_->Id() : WindowIdLocked();
 }
 
 void VideoOutput::Retarget(std::uint64_t xid) {
@@ -180,8 +219,9 @@ Code VideoOutput::PutHandle(const std::optional<Rect>& rect) {
   if (!rect) {
     // The whole host window again.
     if (window_) {
-      window_.reset();
       if (!full_screen_) Retarget(spec_.xid);
+      picture_.reset();
+      window_.reset();
     }
     return err::kOk;
   }
@@ -230,6 +270,21 @@ Code VideoOutput::SetState(WindowState state) {
   return err::kOk;
 }
 
+void VideoOutput::SetAspect(Aspect aspect) {
+  {
+    std::lock_guard lock(mutex_);
+    if (aspect_ == aspect) return;
+    aspect_ = aspect;
+    WantSizeLocked();
+  }
+  sink_.Refit();  // outside the lock, as in Put()
+}
+
+Aspect VideoOutput::CurrentAspect() const {
+  std::lock_guard lock(mutex_);
+  return aspect_;
+}
+
 Code VideoOutput::SetText(const std::string& text) {
   std::lock_guard lock(mutex_);
   if (!HasWindow()) return err::kNoWindow;
@@ -250,7 +305,7 @@ Code VideoOutput::Text(std::string& text) const {
 Code VideoOutput::WindowFacts(std::uint64_t& id, bool& visible, bool& minimized) const {
   std::lock_guard lock(mutex_);
   if (!HasWindow()) return err::kNoWindow;
-  id = TargetLocked();
+  id = full_screen_ ? full_screen_->Id() : WindowIdLocked();
   minimized = window_ && window_->Minimized();
   x11::MapState state = x11::MapState::kViewable;  // a host's window: the host shows it
   if (window_ && window_->GetMapState(state) != x11::Error::kNone) return err::kNoWindow;
@@ -283,13 +338,8 @@ void VideoOutput::WantFullScreenSizeLocked() {
       x11::ScreenSize(screen) != x11::Error::kNone || screen.width <= 0 || screen.height <= 0) {
     return;
   }
-  const std::int64_t by_width = std::int64_t{screen.width} * height_;
-  const std::int64_t by_height = std::int64_t{screen.height} * width_;
-  const x11::Size fit =
-      by_width <= by_height
-          ? x11::Size{screen.width, static_cast<std::int32_t>(by_width / width_)}
-          : x11::Size{static_cast<std::int32_t>(by_height / height_), screen.height};
-  sink_.Want(fit);
+  const Rect fit = FitPicture(Aspect::kKeep, screen.width, screen.height, width_, height_);
+  sink_.Want({fit.width, fit.height});
 }
 
 bool VideoOutput::FullScreen() const {
@@ -301,10 +351,8 @@ void VideoOutput::LeaveFullScreen() {
   {
     std::lock_guard lock(mutex_);
     if (!full_screen_) return;
-    const std::uint64_t normal =
-        window_ ? window_->Id() : (spec_.kind == WindowSpec::Kind::kHandle ? spec_.xid : 0);
-    Retarget(normal);
-    full_screen_.reset();
+    const std::unique_ptr<x11::Window> leaving = std::move(full_screen_);
+    Retarget(TargetLocked());
     WantSizeLocked();  // a put while full screen changed the window behind it
   }
   sink_.Refit();

@@ -12,11 +12,13 @@
 // Full screen replaces the target for a while; Escape and clicks are counted into
 // the EventBox.
 //
-// Size of the picture: it fills the window it is drawn into, stretched to the rectangle
-// the caller put (no letterbox); after each put the sink is refitted to it. At the
-// natural size nothing is scaled. Drawing straight into the host's window (`handle` with
-// no inner window) shows the natural size in its middle; full screen keeps the size of
-// the window it covers.
+// Size of the picture: by default it fills the window it is drawn into, stretched to the
+// rectangle the caller put; after each put the sink is refitted to it. At the natural
+// size nothing is scaled. With the aspect kept or cropped (SetAspect) the picture is drawn
+// into a child window of ours inside that window, placed by FitPicture (picture_fit.h):
+// the black window around it shows as bars, and the X server clips what overflows.
+// Drawing straight into the host's window (`handle` with no inner window) shows the
+// natural size in its middle; full screen keeps the aspect of the picture.
 //
 // A host may destroy its window at any time: every window handed to the sink is
 // registered with sink_errors.h, so the sink's X errors about it do not end the process.
@@ -74,6 +76,10 @@ class VideoOutput {
   void SetVideoOn(bool on) { sink_.SetVideoOn(on); }
   bool VideoOn() const { return sink_.VideoOn(); }
 
+  // How the picture fills the window put (picture_fit.h). Refits the sink.
+  void SetAspect(Aspect aspect);
+  Aspect CurrentAspect() const;
+
   void ShowForPlay();                      // Own: map the window
   Code Destination(bool max, Rect& rect);  // 346 without a window
   Code Put(const std::optional<Rect>& rect);
@@ -93,6 +99,8 @@ class VideoOutput {
  private:
   bool HasWindow() const;
   std::uint64_t TargetLocked() const;
+  std::uint64_t WindowIdLocked() const;  // the window put places: ours, or the host's
+  x11::Size LayOutPictureLocked(x11::Size destination);
   void Retarget(std::uint64_t xid);
   void HandOver(GstElement* sink, std::uint64_t xid);
   Code PutHandle(const std::optional<Rect>& rect);
@@ -109,6 +117,9 @@ class VideoOutput {
 
   mutable std::mutex mutex_;
   std::unique_ptr<x11::Window> window_;  // Own and Child; Handle's inner window
+  // Inside window_ while the aspect is kept or cropped: the window drawn into.
+  std::unique_ptr<x11::Window> picture_;
+  Aspect aspect_ = Aspect::kStretch;
   std::unique_ptr<x11::Window> full_screen_;
   Code window_error_ = err::kOk;
   std::vector<std::uint64_t> drawn_into_;  // every window handed to the sink

@@ -332,6 +332,10 @@ Error Window::SetTitle(const std::string& title) {
                                   legacy, 8, static_cast<std::uint32_t>(text.size()), text.data()));
 }
 
+Error Window::Clear() {
+  return impl_->conn->Check(xcb_clear_area_checked(impl_->C(), 0, impl_->id, 0, 0, 0, 0));
+}
+
 Error Window::Geometry(Rect& rect) const { return WindowGeometry(impl_->id, rect); }
 
 Error Window::GetMapState(MapState& state) const {

@@ -116,6 +116,8 @@ class Window {
   Error Resize(Size size);  // width and height above 0
   Error SetGeometry(const Rect& rect);
   Error SetTitle(const std::string& title);  // top-level windows only; else kFailed
+  // Paints the window black (its background) where no child window covers it.
+  Error Clear();
 
   // As the X server reports them; x and y relative to the parent window.
   Error Geometry(Rect& rect) const;
