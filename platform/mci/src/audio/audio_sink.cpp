@@ -5,6 +5,7 @@
 #include <atomic>
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "owned.h"
 
@@ -252,6 +253,12 @@ GstFlowReturn ChainList(GstPad* pad, GstObject* parent, GstBufferList* list) {
   return result;
 }
 
+// A new floating ghost pad "sink" for the sink pad of `first`.
+GstPad* GhostSinkPad(GstElement* first) {
+  const gst::Owned<GstPad> target{gst_element_get_static_pad(first, "sink")};
+  return gst_ghost_pad_new("sink", target.get());
+}
+
 // Makes the bin survive the loss of its output's server (see above).
 void WatchOutput(GstElement* bin, GstElement* feed, GstPad* ghost) {
   auto* output = new Output;
@@ -269,34 +276,33 @@ void WatchOutput(GstElement* bin, GstElement* feed, GstPad* ghost) {
 
 std::unique_ptr<AudioSink> AudioSink::Create(std::string& error, GstElement* sink) {
   if (!gst_is_initialized()) gst_init(nullptr, nullptr);
-  GstElement* bin = gst_bin_new("cinelark-audio-sink");
-  gst_object_ref_sink(bin);
+  gst::Owned<GstElement> bin = gst::Sunk(gst_bin_new("cinelark-audio-sink"));
   // Also reaches the sink autoaudiosink picks when it leaves NULL.
-  g_signal_connect(bin, "deep-element-added", G_CALLBACK(StopSlaving), nullptr);
-  std::array<GstElement*, kChain.size() + 1> elements{};
+  g_signal_connect(bin.get(), "deep-element-added", G_CALLBACK(StopSlaving), nullptr);
+  // New elements, each held by its floating reference until the bin takes that.
+  std::array<gst::Owned<GstElement>, kChain.size()> chain;
   for (std::size_t i = 0; i < kChain.size(); ++i) {
-    elements[i] = gst_element_factory_make(kChain[i].factory, kChain[i].name);
-    if (!elements[i]) {
+    chain[i].reset(gst_element_factory_make(kChain[i].factory, kChain[i].name));
+    if (!chain[i]) {
       error = std::string("the GStreamer element ") + kChain[i].factory + " is not installed";
-      for (std::size_t j = 0; j < i; ++j) gst_object_unref(elements[j]);
-      if (sink) gst_object_unref(gst_object_ref_sink(sink));
-      gst_object_unref(bin);
+      gst::Sunk(sink);  // a floating given sink goes; a sink with an owner stays its owner's
       return nullptr;
     }
   }
-  elements.back() = MakeSink(sink, error);
-  if (!elements.back()) {
-    for (std::size_t j = 0; j < kChain.size(); ++j) gst_object_unref(elements[j]);
-    gst_object_unref(bin);
-    return nullptr;
+  GstElement* output = MakeSink(sink, error);
+  if (!output) return nullptr;
+  gst_object_set_name(GST_OBJECT(output), kOutputName);
+  std::array<GstElement*, kChain.size() + 1> elements{};  // owned by the bin from here
+  for (std::size_t i = 0; i < kChain.size(); ++i) elements[i] = chain[i].get();
+  elements.back() = output;
+  for (gst::Owned<GstElement>& piece : chain) {
+    gst_bin_add(GST_BIN(bin.get()), piece.release());  // takes the floating reference
   }
-  gst_object_set_name(GST_OBJECT(elements.back()), kOutputName);
-  for (GstElement* e : elements) gst_bin_add(GST_BIN(bin), e);  // takes the floating refs
+  gst_bin_add(GST_BIN(bin.get()), output);  // takes a floating one, or adds its own
 
-  GstCaps* caps = gst_caps_from_string(
-      "audio/x-raw,format=F32LE,channels=2,channel-mask=(bitmask)0x3,layout=interleaved");
-  g_object_set(elements[1], "caps", caps, nullptr);
-  gst_caps_unref(caps);
+  const gst::Owned<GstCaps> caps{gst_caps_from_string(
+      "audio/x-raw,format=F32LE,channels=2,channel-mask=(bitmask)0x3,layout=interleaved")};
+  g_object_set(elements[1], "caps", caps.get(), nullptr);
   GstElement* matrix = elements[2];
   g_object_set(matrix, "in-channels", 2u, "out-channels", 2u, "channel-mask",
                static_cast<guint64>(0x3), nullptr);
@@ -308,24 +314,22 @@ std::unique_ptr<AudioSink> AudioSink::Create(std::string& error, GstElement* sin
     if (!gst_element_link(elements[i], elements[i + 1])) {
       error = std::string("cannot link ") + GST_ELEMENT_NAME(elements[i]) + " to " +
               GST_ELEMENT_NAME(elements[i + 1]);
-      gst_object_unref(bin);
       return nullptr;
     }
   }
-  GstPad* target = gst_element_get_static_pad(elements[0], "sink");
-  GstPad* ghost = gst_ghost_pad_new("sink", target);
-  gst_object_unref(target);
-  gst_element_add_pad(bin, ghost);
-  WatchOutput(bin, elements[kChain.size() - 1], ghost);
+  GstPad* ghost = GhostSinkPad(elements[0]);
+  gst_element_add_pad(bin.get(), ghost);  // takes the floating reference
+  WatchOutput(bin.get(), elements[kChain.size() - 1], ghost);
 
-  return std::unique_ptr<AudioSink>(new AudioSink(bin, matrix));
+  return std::unique_ptr<AudioSink>(new AudioSink(std::move(bin), matrix));
 }
 
-AudioSink::AudioSink(GstElement* bin, GstElement* matrix) : bin_(bin), matrix_(matrix) {}
+AudioSink::AudioSink(gst::Owned<GstElement> bin, GstElement* matrix)
+    : bin_(std::move(bin)), matrix_(matrix) {}
 
-AudioSink::~AudioSink() { gst_object_unref(bin_); }
+AudioSink::~AudioSink() = default;
 
-GstElement* AudioSink::Bin() const { return bin_; }
+GstElement* AudioSink::Bin() const { return bin_.get(); }
 
 void AudioSink::SetVolume(Channel channel, std::int32_t volume) {
   const std::int32_t clamped = std::clamp(volume, 0, kMaxVolume);

@@ -51,6 +51,8 @@
 #include <mutex>
 #include <string>
 
+#include "owned.h"
+
 namespace cinelark::mci::audio {
 
 enum class Channel { kAll, kLeft, kRight };
@@ -79,10 +81,10 @@ class AudioSink {
   double Gain(Channel channel) const;
 
  private:
-  AudioSink(GstElement* bin, GstElement* matrix);
+  AudioSink(gst::Owned<GstElement> bin, GstElement* matrix);
   void ApplyLocked();
 
-  GstElement* bin_;
+  gst::Owned<GstElement> bin_;
   GstElement* matrix_;  // owned by bin_
   mutable std::mutex mutex_;
   std::int32_t master_ = 1000, left_ = 1000, right_ = 1000;

@@ -5,8 +5,10 @@
 //   Owned<GstCaps> caps{gst_pad_get_current_caps(pad.get())};
 //
 // Any GstObject (element, pad, bus, clock) is released with gst_object_unref; the other
-// kinds have their own ReleaseRef below. Floating references are sunk first
-// (Sunk), so an Owned never holds a floating one.
+// kinds have their own ReleaseRef below. Floating references are sunk first (Sunk),
+// unless an Owned holds a new element only until a call that takes the floating
+// reference (gst_bin_add) gets it from release(); on a path that fails before, the
+// element goes with its pointer.
 #pragma once
 
 #include <gst/gst.h>
