@@ -91,6 +91,10 @@ TEST_F(PlaybackFlags, StatusItemsOfAFile) {
       {"status v length track", 270},
       {"status v audio stream", 0, "1"},
       {"status v video stream", 0, "1"},
+      {"status v audio samplespersec", 0, "48000"},  // as decoded: AAC gives 32-bit floats
+      {"status v audio bitspersample", 0, "32"},
+      {"status v audio alignment", 0, "8"},
+      {"status v audio bytespersec", 0, "384000"},
       {"status v forward", 0, "true"},
       {"status v monitor", 0, "file"},
       {"status v monitor input", 0, "file"},

@@ -12,34 +12,38 @@
 #pragma once
 
 // NOLINTBEGIN(bugprone-macro-parentheses): the columns are names and calls, not values.
-#define CINELARK_MCI_STATUS_ITEMS(ROW)                                     \
-  ROW(kMode, "mode", CurrentMode(), ModeWord)                              \
-  ROW(kReady, "ready", Ready(), TrueFalse)                                 \
-  ROW(kLength, "length", Length(), Number)                                 \
-  ROW(kPosition, "position", Position(), Number)                           \
-  ROW(kTimeFormat, "time format", CurrentTimeFormat(), TimeFormatWord)     \
-  ROW(kSpeed, "speed", Speed(), Number)                                    \
-  ROW(kVolume, "volume", Volume(Channel::kAll), Number)                    \
-  ROW(kLeftVolume, "left volume", Volume(Channel::kLeft), Number)          \
-  ROW(kRightVolume, "right volume", Volume(Channel::kRight), Number)       \
-  ROW(kAudio, "audio", AudioOn(), OnOff)                                   \
-  ROW(kVideo, "video", VideoOn(), OnOff)                                   \
-  ROW(kBitsPerPel, "bitsperpel", BitsPerPixel(), Number)                   \
-  ROW(kFrameRate, "frame rate", FrameRate(), Number)                       \
-  ROW(kNominalFrameRate, "nominal frame rate", NominalFrameRate(), Number) \
-  ROW(kMonitorInput, "monitor input", MonitorInput(), Text)                \
-  ROW(kMonitorOutput, "monitor output", MonitorOutput(), Text)             \
-  ROW(kMediaPresent, "media present", MediaPresent(), TrueFalse)           \
-  ROW(kNumberOfTracks, "number of tracks", NumberOfTracks(), Number)       \
-  ROW(kCurrentTrack, "current track", CurrentTrack(), Number)              \
-  ROW(kStartPosition, "start position", StartPosition(), Number)           \
-  ROW(kForward, "forward", Forward(), TrueFalse)                           \
-  ROW(kSeekExactly, "seek exactly", SeekExactly(), OnOff)                  \
-  ROW(kMonitor, "monitor", MonitorInput(), Text)                           \
-  ROW(kUnsaved, "unsaved", Unsaved(), TrueFalse)                           \
-  ROW(kFramesSkipped, "frames skipped", FramesSkipped(), Number)           \
-  ROW(kAudioStream, "audio stream", AudioStream(), Number)                 \
-  ROW(kVideoStream, "video stream", VideoStream(), Number)                 \
+#define CINELARK_MCI_STATUS_ITEMS(ROW)                                          \
+  ROW(kMode, "mode", CurrentMode(), ModeWord)                                   \
+  ROW(kReady, "ready", Ready(), TrueFalse)                                      \
+  ROW(kLength, "length", Length(), Number)                                      \
+  ROW(kPosition, "position", Position(), Number)                                \
+  ROW(kTimeFormat, "time format", CurrentTimeFormat(), TimeFormatWord)          \
+  ROW(kSpeed, "speed", Speed(), Number)                                         \
+  ROW(kVolume, "volume", Volume(Channel::kAll), Number)                         \
+  ROW(kLeftVolume, "left volume", Volume(Channel::kLeft), Number)               \
+  ROW(kRightVolume, "right volume", Volume(Channel::kRight), Number)            \
+  ROW(kAudio, "audio", AudioOn(), OnOff)                                        \
+  ROW(kVideo, "video", VideoOn(), OnOff)                                        \
+  ROW(kBitsPerPel, "bitsperpel", BitsPerPixel(), Number)                        \
+  ROW(kFrameRate, "frame rate", FrameRate(), Number)                            \
+  ROW(kNominalFrameRate, "nominal frame rate", NominalFrameRate(), Number)      \
+  ROW(kMonitorInput, "monitor input", MonitorInput(), Text)                     \
+  ROW(kMonitorOutput, "monitor output", MonitorOutput(), Text)                  \
+  ROW(kMediaPresent, "media present", MediaPresent(), TrueFalse)                \
+  ROW(kNumberOfTracks, "number of tracks", NumberOfTracks(), Number)            \
+  ROW(kCurrentTrack, "current track", CurrentTrack(), Number)                   \
+  ROW(kStartPosition, "start position", StartPosition(), Number)                \
+  ROW(kForward, "forward", Forward(), TrueFalse)                                \
+  ROW(kSeekExactly, "seek exactly", SeekExactly(), OnOff)                       \
+  ROW(kMonitor, "monitor", MonitorInput(), Text)                                \
+  ROW(kUnsaved, "unsaved", Unsaved(), TrueFalse)                                \
+  ROW(kFramesSkipped, "frames skipped", FramesSkipped(), Number)                \
+  ROW(kAudioStream, "audio stream", AudioStream(), Number)                      \
+  ROW(kAudioSamplesPerSec, "audio samplespersec", AudioSamplesPerSec(), Number) \
+  ROW(kAudioBitsPerSample, "audio bitspersample", AudioBitsPerSample(), Number) \
+  ROW(kAudioBytesPerSec, "audio bytespersec", AudioBytesPerSec(), Number)       \
+  ROW(kAudioAlignment, "audio alignment", AudioAlignment(), Number)             \
+  ROW(kVideoStream, "video stream", VideoStream(), Number)                      \
   ROW(kAspect, "aspect", CurrentAspect(), AspectWord)
 
 // The items only the waveaudio device answers (waveaudio/wave_device.h, its binding

@@ -56,6 +56,7 @@ struct MpegVideoDevice::Impl {
   std::thread watcher;
 
   std::optional<gst::VideoFacts> facts;
+  gst::AudioFacts sound;
   gst::FrameClock frames;
   // The stream time where the media starts: 0 for most containers, the first time stamp
   // for MPEG program and transport streams, which keep theirs. Positions and the length

@@ -1,5 +1,6 @@
 #include "media_info.h"
 
+#include <gst/audio/audio.h>
 #include <gst/video/video.h>
 
 #include <cmath>
@@ -82,6 +83,20 @@ std::optional<VideoFacts> ReadVideoFacts(GstElement* playbin) {
     facts.fps_d = GST_VIDEO_INFO_FPS_D(&info);
   }
   return facts;
+}
+
+AudioFacts ReadAudioFacts(GstElement* playbin) {
+  gint audios = 0;
+  g_object_get(playbin, "n-audio", &audios, nullptr);
+  if (audios <= 0) return {};
+  GstPad* audio_pad = nullptr;
+  g_signal_emit_by_name(playbin, "get-audio-pad", 0, &audio_pad);
+  const Owned<GstPad> pad{audio_pad};
+  if (!pad) return {};
+  const Owned<GstCaps> caps{gst_pad_get_current_caps(pad.get())};
+  GstAudioInfo info;
+  if (!caps || !gst_audio_info_from_caps(&info, caps.get())) return {};
+  return {GST_AUDIO_INFO_RATE(&info), GST_AUDIO_INFO_WIDTH(&info), GST_AUDIO_INFO_CHANNELS(&info)};
 }
 
 std::optional<GstClockTime> ShownFrameTime(GstElement* video_sink) {

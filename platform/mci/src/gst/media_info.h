@@ -20,6 +20,13 @@ struct VideoFacts {
   std::int32_t fps_n = 0, fps_d = 1;  // 0/1 when the stream does not say
 };
 
+// The decoded sound of playbin's first audio stream; all 0 for media without audio.
+struct AudioFacts {
+  std::int32_t samples_per_sec = 0;
+  std::int32_t bits_per_sample = 0;
+  std::int32_t channels = 0;
+};
+
 class FrameClock {
  public:
   FrameClock() = default;
@@ -41,6 +48,8 @@ class FrameClock {
 // Size, rate and depth of the decoded video, from the caps of playbin's first video
 // stream; nullopt for media without video.
 std::optional<VideoFacts> ReadVideoFacts(GstElement* playbin);
+
+AudioFacts ReadAudioFacts(GstElement* playbin);
 
 // Stream time of the frame the video sink holds now (its last sample).
 std::optional<GstClockTime> ShownFrameTime(GstElement* video_sink);

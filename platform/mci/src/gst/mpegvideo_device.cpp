@@ -105,6 +105,7 @@ Code MpegVideoDevice::Impl::Preroll() {
 
 void MpegVideoDevice::Impl::ReadFacts() {
   facts = gst::ReadVideoFacts(pipeline->Element());
+  sound = gst::ReadAudioFacts(pipeline->Element());
   GstClockTime origin = 0;
   if (facts) {
     origin = gst::ShownFrameTime(video->Sink()).value_or(0);
@@ -353,6 +354,18 @@ std::string MpegVideoDevice::Copyright() const {
     if (!text.empty()) return text;
   }
   return {};
+}
+
+std::int32_t MpegVideoDevice::AudioSamplesPerSec() const { return impl_->sound.samples_per_sec; }
+
+std::int32_t MpegVideoDevice::AudioBitsPerSample() const { return impl_->sound.bits_per_sample; }
+
+std::int32_t MpegVideoDevice::AudioAlignment() const {
+  return impl_->sound.channels * impl_->sound.bits_per_sample / 8;
+}
+
+std::int32_t MpegVideoDevice::AudioBytesPerSec() const {
+  return AudioAlignment() * impl_->sound.samples_per_sec;
 }
 
 std::int32_t MpegVideoDevice::AudioStream() const {

@@ -81,6 +81,12 @@ class MpegVideoDevice {
   Code SetVideo(bool on);
   bool VideoOn() const;
   bool HasVideo() const;
+  // The decoded sound: samples per second, bits per sample, bytes per second, bytes per
+  // sample frame; 0 for media without audio.
+  std::int32_t AudioSamplesPerSec() const;
+  std::int32_t AudioBitsPerSample() const;
+  std::int32_t AudioBytesPerSec() const;
+  std::int32_t AudioAlignment() const;
   // The stream played of each kind, counted from 1; 0 when the media has none.
   std::int32_t AudioStream() const;
   std::int32_t VideoStream() const { return HasVideo() ? 1 : 0; }
