@@ -98,7 +98,12 @@ struct Interpreter::Slot {
 Interpreter::Interpreter(DeviceFactory mpegvideo, std::unique_ptr<Device> cdaudio)
     : mpegvideo_(std::move(mpegvideo)),
       cdaudio_(std::move(cdaudio)),
-      notifier_(std::make_shared<Notifier>()) {}
+      notifier_(std::make_shared<Notifier>()),
+      published_(std::make_shared<const std::map<std::string, std::weak_ptr<Slot>>>()),
+      serial_([] {
+        static std::atomic<std::uint64_t> last{0};
+        return ++last;
+      }()) {}
 
 Interpreter::~Interpreter() = default;
 
@@ -321,6 +326,7 @@ Code Interpreter::Open(const Command& command, std::uintptr_t callback) {
     std::lock_guard table(table_lock_);
     if (!devices_.emplace(name, slot).second) return err::kDuplicateAlias;
     slot->id = ++last_id_;
+    PublishTable();
   }
   std::unique_ptr<Device> device;
   Code code = err::kDriverInternal;
@@ -334,7 +340,10 @@ Code Interpreter::Open(const Command& command, std::uintptr_t callback) {
   if (code != err::kOk) {
     std::lock_guard table(table_lock_);
     const auto it = devices_.find(name);
-    if (it != devices_.end() && it->second == slot) devices_.erase(it);
+    if (it != devices_.end() && it->second == slot) {
+      devices_.erase(it);
+      PublishTable();
+    }
     return code;
   }
   // Plays that end by themselves end their notification; the device dies before the
@@ -372,6 +381,7 @@ Code Interpreter::Close(const std::string& name, const Command& command, std::ui
       closed.push_back(std::move(it->second));
       devices_.erase(it);
     }
+    PublishTable();
   }
   for (const std::shared_ptr<Slot>& slot : closed) {
     if (slot->auto_opened) --auto_opened_count_;
@@ -450,10 +460,30 @@ std::map<std::string, std::string> Interpreter::OpenTypes() {
   return types;
 }
 
+// Every command looks its device up: a lock here is one that threads calling on
+// different devices take turns on. Each thread reads its own copy of the table instead,
+// taking the lock only to fetch a new copy once the table has changed.
 std::shared_ptr<Interpreter::Slot> Interpreter::FindSlot(const std::string& name) {
-  std::lock_guard table(table_lock_);
-  const auto it = devices_.find(name);
-  return it != devices_.end() ? it->second : nullptr;
+  struct Copy {
+    std::uint64_t serial = 0;
+    std::uint64_t version = 0;
+    std::shared_ptr<const std::map<std::string, std::weak_ptr<Slot>>> table;
+  };
+  thread_local Copy copy;
+  const std::uint64_t version = table_version_.load(std::memory_order_acquire);
+  if (copy.serial != serial_ || copy.version != version || copy.table == nullptr) {
+    std::lock_guard table(table_lock_);
+    copy = {serial_, table_version_.load(std::memory_order_relaxed), published_};
+  }
+  const auto it = copy.table->find(name);
+  return it != copy.table->end() ? it->second.lock() : nullptr;
+}
+
+void Interpreter::PublishTable() {
+  auto table = std::make_shared<std::map<std::string, std::weak_ptr<Slot>>>();
+  for (const auto& [name, slot] : devices_) table->emplace(name, slot);
+  published_ = std::move(table);
+  table_version_.fetch_add(1, std::memory_order_release);
 }
 
 }  // namespace cinelark::mci

@@ -13,13 +13,14 @@
 // again; a play keeps it open until the play is over (the next command closes it), or
 // until `close FILE`. `notify` on such a command gives 300, other verbs 303.
 //
-// Threading: any thread may call. The device table has its own lock, held only to look
-// a name up, add or remove it. Each device has a turn: commands to one device run one at
-// a time, commands to different devices at the same time. An open holds its new
-// device's turn, so commands naming that alias wait for the open (within its bound)
-// while other aliases never wait. A `play ... wait` waits holding nothing. `close`
-// takes the alias out of the table at once and tears the device down on a thread of
-// its own (the call waits for that only a short bounded time).
+// Threading: any thread may call. The device table has its own lock, held only to add
+// or remove a name; lookups read a copy of the table that each thread keeps until the
+// table changes, so callers on different devices share no lock and no written memory. Each device
+// has a turn: commands to one device run one at a time, commands to different devices at the same
+// time. An open holds its new device's turn, so commands naming that alias wait for the open
+// (within its bound) while other aliases never wait. A `play ... wait` waits holding nothing.
+// `close` takes the alias out of the table at once and tears the device down on a thread of its own
+// (the call waits for that only a short bounded time).
 //
 // Errors: every call returns 0 or an error code of error_codes.h; a failed command
 // changes nothing; through Send() it writes the empty text (reply.h).
@@ -85,6 +86,8 @@ class Interpreter {
   void Schedule(Slot& slot, const Command& command, std::uint64_t play_before,
                 std::uintptr_t callback);
   std::shared_ptr<Slot> FindSlot(const std::string& name);
+  // After a change of devices_ (under table_lock_): the copy that lookups read.
+  void PublishTable();
   std::map<std::string, std::string> OpenTypes();  // the type of each open alias
   // Destroys the devices of `slots`, each on a thread of its own; waits a bounded time.
   static void Retire(std::vector<std::shared_ptr<Slot>> slots);
@@ -103,7 +106,13 @@ class Interpreter {
   std::mutex table_lock_;
   std::map<std::string, std::shared_ptr<Slot>> devices_;  // by lower-case alias
   std::uint32_t last_id_ = 0;                             // under table_lock_
-  std::atomic<int> auto_opened_count_{0};                 // open devices with auto_opened set
+  // What FindSlot reads: devices_ as of its last change, by weak reference (a thread's
+  // copy keeps no device alive), under table_lock_; and a count of the changes, which
+  // tells a thread that its copy is out of date.
+  std::shared_ptr<const std::map<std::string, std::weak_ptr<Slot>>> published_;
+  std::atomic<std::uint64_t> table_version_{0};
+  const std::uint64_t serial_;  // tells this interpreter's copies from other interpreters'
+  std::atomic<int> auto_opened_count_{0};  // open devices with auto_opened set
 };
 
 }  // namespace cinelark::mci
