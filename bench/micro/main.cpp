@@ -1,13 +1,16 @@
 // cinelark-bench-micro: the in-process figures of every subject, printed as rows of
 // "figure<TAB>subject<TAB>median<TAB>unit" on standard output (the table printer reads
 // them) and as Google Benchmark's usual report on standard error.
+// cinelark-bench-micro --calls KIND N: N calls of one kind only, for callgrind (calls.h).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <string>
 
+#include "calls.h"
 #include "figures.h"
 #ifdef CINELARK_BENCH_HAVE_CONTROL
 #include <QApplication>
@@ -57,13 +60,7 @@ class RowReporter final : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  RegisterFigures("playbin", [] { return std::make_unique<PlaybinSubject>(); });
-  RegisterFigures("cinelark (mciSendStringA)", [] { return std::make_unique<ServiceSubject>(); });
-  RegisterServiceConcurrency();
-  if (MpvSubject::Installed()) {
-    RegisterFigures(
-        "mpv", [] { return std::make_unique<MpvSubject>(); }, FigureSet::kSeeksOnly);
-  }
+  SubjectFactory dispatch;
 #ifdef CINELARK_BENCH_HAVE_CONTROL
   // The control is a widget: it needs an application on the X display.
   std::unique_ptr<QApplication> app;
@@ -73,11 +70,20 @@ int main(int argc, char** argv) {
     static char qt_name[] = "cinelark-bench-micro";
     static char* qt_argv[] = {qt_name, nullptr};
     app = std::make_unique<QApplication>(qt_argc, qt_argv);
-    RegisterFigures(
-        "cinelark (dispatch)", [] { return std::make_unique<DispatchSubject>(); },
-        FigureSet::kRoundTripOnly);
+    dispatch = [] { return std::make_unique<DispatchSubject>(); };
   }
 #endif
+  if (argc == 4 && std::string(argv[1]) == "--calls") {
+    return RunCalls(argv[2], std::strtol(argv[3], nullptr, 10), dispatch);
+  }
+  RegisterFigures("playbin", [] { return std::make_unique<PlaybinSubject>(); });
+  RegisterFigures("cinelark (mciSendStringA)", [] { return std::make_unique<ServiceSubject>(); });
+  RegisterServiceConcurrency();
+  if (MpvSubject::Installed()) {
+    RegisterFigures(
+        "mpv", [] { return std::make_unique<MpvSubject>(); }, FigureSet::kSeeksOnly);
+  }
+  if (dispatch) RegisterFigures("cinelark (dispatch)", dispatch, FigureSet::kRoundTripOnly);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
   RowReporter reporter;

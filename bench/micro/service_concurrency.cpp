@@ -68,18 +68,19 @@ bool OpenDevices() {
   return kOpened;
 }
 
-// Each thread asks its own device; with one thread, time per call of one caller, with 8
-// the wall time per call of all of them together (lower is more calls per second).
-void StatusRoundTrip(benchmark::State& state) {
+// Each thread sends `verb benchN rest` to its own device; with one thread, time per
+// call of one caller, with 8 the wall time per call of all of them together (lower is
+// more calls per second).
+void RoundTrip(benchmark::State& state, const std::string& verb, const std::string& rest) {
   if (!OpenDevices()) {
     state.SkipWithError("the service cannot open clip320.mp4");
     return;
   }
-  const std::string command = "status bench" + std::to_string(state.thread_index() + 1) + " mode";
+  const std::string command = verb + " bench" + std::to_string(state.thread_index() + 1) + rest;
   std::string reply;
   for (auto _ : state) {
     if (Send(command, &reply) != 0) {
-      state.SkipWithError("status failed");
+      state.SkipWithError((command + " failed").c_str());
       break;
     }
   }
@@ -139,12 +140,22 @@ void TruncatedOpenFails(benchmark::State& state) {
 
 void RegisterServiceConcurrency() {
   const std::string subject = "|cinelark (mciSendStringA)";
-  for (const int threads : {1, kDevices}) {
-    const std::string figure =
-        threads == 1 ? "status round trip, 1 thread on 1 device"
-                     : "status round trip, 8 threads on 8 devices, wall time per call";
-    benchmark::RegisterBenchmark((figure + subject).c_str(), StatusRoundTrip)
-        ->Threads(threads)
+  struct Figure {
+    const char* name;
+    int threads;
+    const char* verb;
+    const char* rest;
+  };
+  // The devices count in milliseconds from their open: `set ... ms` changes nothing.
+  for (const Figure& figure :
+       {Figure{"status round trip, 1 thread on 1 device", 1, "status", " mode"},
+        Figure{"status round trip, 8 threads on 8 devices, wall time per call", kDevices, "status",
+               " mode"},
+        Figure{"set time format that changes nothing, 1 thread on 1 device", 1, "set",
+               " time format ms"}}) {
+    benchmark::RegisterBenchmark((figure.name + subject).c_str(), RoundTrip, figure.verb,
+                                 figure.rest)
+        ->Threads(figure.threads)
         ->UseRealTime()
         ->MinTime(0.3)
         ->Repetitions(5)
