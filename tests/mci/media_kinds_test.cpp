@@ -12,7 +12,9 @@ namespace {
 
 struct Kind {
   const char* file;
-  std::int64_t length_ms;          // of the longest stream (MPEG-1: the audio, 2 s past the video)
+  // Of the longest stream: mpeg1.mpg's audio, 2 s past its video; mpeg1v.mpg's video,
+  // 1 s past its audio.
+  std::int64_t length_ms;
   std::int64_t length_frames = 0;  // at the video's rate; 0 without video
 };
 
@@ -30,6 +32,11 @@ TEST_P(MediaKinds, OpenReportTheLengthAndPlayToTheEnd) {
   if (kind.length_frames != 0) {
     ASSERT_EQ(Send("set m time format frames").code, 0);
     EXPECT_LE(std::llabs(AskNumber("status m length") - kind.length_frames), 1);
+    // From the beginning: the first frames, not a group of pictures later (where a seek
+    // to an MPEG program stream's first time stamp lands).
+    ASSERT_EQ(Send("play m from 0").code, 0);
+    ASSERT_EQ(Send("pause m").code, 0);
+    EXPECT_LE(AskNumber("status m position"), 2);
     ASSERT_EQ(Send("set m time format ms").code, 0);
   }
   const std::int64_t length = AskNumber("status m length");
@@ -43,7 +50,8 @@ TEST_P(MediaKinds, OpenReportTheLengthAndPlayToTheEnd) {
 
 INSTANTIATE_TEST_SUITE_P(Media, MediaKinds,
                          ::testing::Values(Kind{"audio.wma", 3000}, Kind{"mpeg1.mpg", 3000, 75},
-                                           Kind{"tone.wav", 2000}, Kind{"adpcm.wav", 2000}),
+                                           Kind{"mpeg1v.mpg", 3000, 75}, Kind{"tone.wav", 2000},
+                                           Kind{"adpcm.wav", 2000}),
                          [](const ::testing::TestParamInfo<Kind>& param_info) {
                            std::string name = param_info.param.file;
                            for (char& c : name) c = c == '.' ? '_' : c;

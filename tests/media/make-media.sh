@@ -17,6 +17,7 @@
 #   mulaw.wav       2 s mu-law mono 8000 Hz, 440 Hz.
 #   audio.wma       3 s WMA (version 2) stereo, the two tones.
 #   mpeg1.mpg       MPEG-1 system stream: 1 s of video, 3 s of MP2 audio.
+#   mpeg1v.mpg      MPEG-1 system stream: 3 s of 160x120 video, 2 s of MP2 audio.
 #   band43.mp4      1 s 320x240 (4:3) H.264, no sound: luma 235 inside a frame of luma 110
 #                   that is 1/8 of the width wide left and right, 1/8 of the height top
 #                   and bottom.
@@ -25,7 +26,7 @@ set -euo pipefail
 out=${1:?usage: make-media.sh OUTPUT-DIR}
 mkdir -p "$out"
 cd "$out"
-stamp=.complete-v3
+stamp=.complete-v4
 [ -f "$stamp" ] && exit 0
 
 ff=(ffmpeg -hide_banner -loglevel error -nostdin -y)
@@ -73,6 +74,8 @@ sine() { echo "sine=frequency=$1:sample_rate=$2:duration=$3"; }
   -c:a wmav2 -b:a 128k audio.wma
 "${ff[@]}" -f lavfi -i "testsrc2=size=320x240:rate=25:duration=1" -f lavfi -i "$(sine 440 44100 3)" \
   -c:v mpeg1video -c:a mp2 -f mpeg mpeg1.mpg
+"${ff[@]}" -f lavfi -i "testsrc=size=160x120:rate=25:duration=3" -f lavfi -i "$(sine 440 44100 2)" \
+  -c:v mpeg1video -c:a mp2 -f mpeg mpeg1v.mpg
 
 band="format=gray,geq=lum='if(between(Y\\,H/8\\,7*H/8-1)*between(X\\,W/8\\,7*W/8-1)\\,235\\,110)',format=yuv420p"
 for clip in band43.mp4:320x240 bandtall.mp4:180x320; do

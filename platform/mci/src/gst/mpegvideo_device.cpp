@@ -221,7 +221,9 @@ std::int64_t MpegVideoDevice::Impl::ToUnits(GstClockTime time) const {
 }
 
 GstClockTime MpegVideoDevice::Impl::FromUnits(std::int64_t units) const {
-  if (units <= 0) return start;
+  // The beginning is sought at 0 even where the media starts later: an MPEG program
+  // stream sought to its first time stamp lands a group of pictures late.
+  if (units <= 0) return 0;
   const GstClockTime time = format == TimeFormat::kFrames
                                 ? frames.FrameStart(units)
                                 : start + static_cast<GstClockTime>(units) * GST_MSECOND;

@@ -1,9 +1,11 @@
 #include "pipeline.h"
 
+#include <gst/audio/gstaudiodecoder.h>
 #include <gst/video/video.h>
 #include <gst/video/videooverlay.h>
 
 #include <condition_variable>
+#include <cstring>
 #include <thread>
 
 #include "owned.h"
@@ -80,6 +82,16 @@ void CapDecoderThreads(GstElement*, GstElement* element, gpointer) {
 void RunOnSystemClock(GstElement* playbin) {
   const Owned<GstClock> clock{gst_system_clock_obtain()};
   gst_pipeline_use_clock(GST_PIPELINE(playbin), clock.get());
+}
+
+// A decoder that met the end of its stream before any frame it could show: a play that
+// starts past the end of that stream (a seek into an MPEG program stream lands a group
+// of pictures late). The decoder ends its stream right after; the others play on.
+bool IsStreamEndedEarly(GstMessage* message, const GError& error, const char* debug) {
+  GstObject* source = GST_MESSAGE_SRC(message);
+  return error.domain == GST_STREAM_ERROR && error.code == GST_STREAM_ERROR_DECODE &&
+         (GST_IS_VIDEO_DECODER(source) || GST_IS_AUDIO_DECODER(source)) && debug != nullptr &&
+         std::strstr(debug, "no valid frames found") != nullptr;
 }
 
 }  // namespace
@@ -226,8 +238,12 @@ void Pipeline::BusTarget::Handle(GstMessage* message) {
       break;
     case GST_MESSAGE_ERROR: {
       GError* parsed = nullptr;
-      gst_message_parse_error(message, &parsed, nullptr);
+      gchar* debug = nullptr;
+      gst_message_parse_error(message, &parsed, &debug);
       const Owned<GError> error{parsed};
+      const bool ended_early = error && IsStreamEndedEarly(message, *error, debug);
+      g_free(debug);
+      if (ended_early) break;
       if (first_error.empty() && error) first_error = error->message;
       gst_element_abort_state(playbin);
       box.Post([](Reports& r) { ++r.errors; });

@@ -231,7 +231,7 @@ Code MpegVideoDevice::Resume() {
 Code MpegVideoDevice::SeekToStart() {
   std::lock_guard lock(impl_->mutex);
   impl_->TakeReports();
-  return impl_->SeekTime(impl_->start, impl_->start);
+  return impl_->SeekTime(0, 0);
 }
 
 Code MpegVideoDevice::SeekToEnd() {
