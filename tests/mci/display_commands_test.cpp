@@ -1,12 +1,18 @@
 // The display commands through mciSendStringA on the generated clip, a table of command
-// strings per verb with the code and reply each gives: the aspect extension of `set`
-// and `status`. What the picture then looks like is read back from the X server in
-// gst/aspect_test.cpp.
+// strings per verb with the code and reply each gives: window states and handles with
+// the status items that report them, and the aspect extension of `set` and `status`.
+// What the picture then looks like is read back from the X server in gst/aspect_test.cpp
+// and gst/window_handle_test.cpp. Xvfb runs no window manager: maximize is the device's
+// own geometry there.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "command_table.h"
+
+// After gtest, whose names Xlib's macros (None, Bool) would otherwise replace.
+#include <X11/Xlib.h>
 
 namespace cinelark::testing {
 namespace {
@@ -42,6 +48,105 @@ TEST_F(DisplayCommands, SetAndStatusAspect) {
       {"set w aspect keep", 274},
       {"status w aspect", 274},
   });
+}
+
+// "0 0 W H" of the default screen.
+std::string ScreenRect() {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return "no display";
+  const std::string rect = "0 0 " + std::to_string(DisplayWidth(display, DefaultScreen(display))) +
+                           " " + std::to_string(DisplayHeight(display, DefaultScreen(display)));
+  XCloseDisplay(display);
+  return rect;
+}
+
+TEST_F(DisplayCommands, WindowStatesAsTheStatusItemsReportThem) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display";
+  RunSteps({
+      {"window v state show"},
+      {"status v window maximized", 0, "false"},
+      {"window v state maximize"},
+      {"status v window maximized", 0, "true"},
+      {"status v window visible", 0, "true"},
+      {"where v destination", 0, ScreenRect()},
+      {"window v state restore"},
+      {"status v window maximized", 0, "false"},
+      {"where v destination", 0, "0 0 320 240"},  // the size before
+      {"window v state maximized"},
+      {"status v window maximized", 0, "true"},
+      {"window v state normal"},
+      {"status v window maximized", 0, "false"},
+      {"window v state show maximized"},
+      {"status v window maximized", 0, "true"},
+      {"window v state show normal"},
+      {"where v destination", 0, "0 0 320 240"},
+      {"window v show maximized"},
+      {"put v window at 0 0 200 150"},  // no longer covers the screen
+      {"status v window maximized", 0, "false"},
+      {"window v state iconic"},
+      {"status v window minimized", 0, "true"},
+      {"status v window visible", 0, "false"},
+      {"window v show normal"},
+      {"status v window minimized", 0, "false"},
+      {"status v window visible", 0, "true"},
+      {"window v state show min noactive"},
+      {"status v window minimized", 0, "true"},
+      {"window v state show na"},
+      {"status v window minimized", 0, "false"},
+      {"status v window visible", 0, "true"},
+      {"window v state hide"},
+      {"window v show noactivate"},
+      {"status v window visible", 0, "true"},
+      {"window v show minimized"},
+      {"status v window minimized", 0, "true"},
+      {"window v state show"},
+      {"window v state sideways", 290},
+      {"window v state show sideways", 259},
+      {"window v state", 273},
+      {"window v state hide text x", 284},
+      {"open {audio.ogg} alias o"},
+      {"window o state maximize", 346},
+      {"window o show normal", 346},
+      {"status o window maximized", 346},
+  });
+}
+
+TEST_F(DisplayCommands, WindowHandleAndHandleDefault) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display";
+  const std::string own = Ask("status v window handle");
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_NE(display, nullptr);
+  const Window host =
+      XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 640, 480, 0, 0, 0);
+  XMapWindow(display, host);
+  XSync(display, False);
+  const std::string h = std::to_string(host);
+  RunSteps({
+      {"window v handle " + h},
+      {"status v window handle", 0, h},
+      {"where v destination", 0, "0 0 640 480"},  // the host's window
+      {"put v destination at 8 8 160 120"},       // a rectangle inside it
+      {"where v destination", 0, "8 8 160 120"},
+      {"window v handle 1", 347},  // names no window: nothing changes
+      {"status v window handle", 0, h},
+      {"window v handle default"},  // the device's own window again, at the natural size
+      {"where v destination", 0, "0 0 320 240"},
+      {"window v handle " + h},
+      {"window v handle 0"},  // 0 is the default too
+      {"window v handle", 270},
+      {"window v handle default 5", 305},
+      {"window v handle 4294967296", 282},
+      {"open {audio.ogg} alias o"},
+      {"window o handle " + h, 346},
+      {"window o handle default", 346},
+  });
+  // The device's own window is made anew: a window id of its own, not the host's.
+  const std::string back = Ask("status v window handle");
+  EXPECT_NE(back, h);
+  EXPECT_NE(back, own);
+  EXPECT_EQ(Send("close all").code, 0);  // before the host window, as a host does
+  XDestroyWindow(display, host);
+  XCloseDisplay(display);
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ const Case kCases[] = {
     {"set movie time format frmes", err::kBadTimeFormat,
      R"("frmes" is not a value of "time format": it takes ms|milliseconds|frames|bytes|samples)"},
     {"window movie state fly", err::kBadConstant,
-     R"("fly" is not a value of "state": it takes hide|show|minimize|minimized|restore)"},
+     R"("fly" is not a value of "state": it takes hide|show|minimize|minimized|iconic|maximize|maximized|restore|normal)"},
     {"status movie", err::kMissingParameter,
      "status needs an item; mcish --help status lists them"},
     {"play movie from 1 from 2", err::kDuplicateFlags, R"("from" is given twice)"},

@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrorCase{"set movie audio both on", err::kBadConstant},
                       ErrorCase{"set movie audio all up", err::kBadConstant},
                       ErrorCase{"set cdaudio door ajar", err::kBadConstant},
-                      ErrorCase{"window movie state maximized", err::kBadConstant},
+                      ErrorCase{"window movie state sideways", err::kBadConstant},
                       ErrorCase{"open f alias m parent 1 style fancy", err::kBadConstant},
                       ErrorCase{"set movie time format smpte", err::kBadTimeFormat},
                       ErrorCase{"set movie time format", err::kMissingParameter}));

@@ -15,10 +15,12 @@ constexpr std::array kTimeFormats{
     Spelling{"frames", Word::kFrames}, Spelling{"bytes", Word::kBytes},
     Spelling{"samples", Word::kSamples}};
 constexpr std::array kDoor{Spelling{"open", Word::kOpen}, Spelling{"closed", Word::kClosed}};
-constexpr std::array kStates{Spelling{"hide", Word::kHide}, Spelling{"show", Word::kShow},
-                             Spelling{"minimize", Word::kMinimize},
-                             Spelling{"minimized", Word::kMinimize},
-                             Spelling{"restore", Word::kRestore}};
+constexpr std::array kStates{
+    Spelling{"hide", Word::kHide},          Spelling{"show", Word::kShow},
+    Spelling{"minimize", Word::kMinimize},  Spelling{"minimized", Word::kMinimize},
+    Spelling{"iconic", Word::kMinimize},    Spelling{"maximize", Word::kMaximize},
+    Spelling{"maximized", Word::kMaximize}, Spelling{"restore", Word::kRestore},
+    Spelling{"normal", Word::kRestore}};
 constexpr std::array kStyles{Spelling{"child", Word::kChild}, Spelling{"popup", Word::kPopup},
                              Spelling{"overlapped", Word::kOverlapped}};
 constexpr std::array kFormatTags{Spelling{"pcm", Word::kPcm}};
@@ -150,8 +152,25 @@ constexpr std::array kPut{Row{"window", Item::kPutWindow, Shape::kNone, 1},
                           Row{"destination", Item::kPutDestination, Shape::kNone, 1},
                           Row{"destination at", Item::kPutDestinationAt, Shape::kRect, 1}};
 
-constexpr std::array kWindow{Row{"state", Item::kState, Shape::kStateWord, 1},
-                             Row{"text", Item::kWindowText, Shape::kText, 1}};
+// The `show ...` states of the classic set, each also after "state" (a longer phrase
+// than "state show", so it wins).
+constexpr std::array kWindow{
+    Row{"state", Item::kState, Shape::kStateWord, 1},
+    Row{"text", Item::kWindowText, Shape::kText, 1},
+    Row{"handle", Item::kHandle, Shape::kWindowId, 1},
+    Row{"handle default", Item::kHandleDefault, Shape::kNone, 1},
+    Row{"show maximized", Item::kShowMaximized, Shape::kNone, 1},
+    Row{"show minimized", Item::kShowMinimized, Shape::kNone, 1},
+    Row{"show min noactive", Item::kShowMinNoActive, Shape::kNone, 1},
+    Row{"show na", Item::kShowNa, Shape::kNone, 1},
+    Row{"show noactivate", Item::kShowNoActivate, Shape::kNone, 1},
+    Row{"show normal", Item::kShowNormal, Shape::kNone, 1},
+    Row{"state show maximized", Item::kShowMaximized, Shape::kNone, 1},
+    Row{"state show minimized", Item::kShowMinimized, Shape::kNone, 1},
+    Row{"state show min noactive", Item::kShowMinNoActive, Shape::kNone, 1},
+    Row{"state show na", Item::kShowNa, Shape::kNone, 1},
+    Row{"state show noactivate", Item::kShowNoActivate, Shape::kNone, 1},
+    Row{"state show normal", Item::kShowNormal, Shape::kNone, 1}};
 
 constexpr std::array kRecord{Row{"from", Item::kFrom, Shape::kPosition},
                              Row{"to", Item::kTo, Shape::kPosition},

@@ -10,7 +10,7 @@ namespace cinelark::mci {
 enum class Mode { kNotReady, kStopped, kPaused, kPlaying };
 enum class TimeFormat { kMilliseconds, kFrames };
 enum class Channel { kAll, kLeft, kRight };
-enum class WindowState { kHide, kShow, kMinimize, kRestore };
+enum class WindowState { kHide, kShow, kMinimize, kMaximize, kRestore };
 // How the picture fills the rectangle it is put into. Stretch: all of it, whatever its
 // shape (the classic behaviour). Keep: as large as fits with its own shape, centred, the
 // rest black. Crop: as small as covers it with its own shape, centred, the overflow cut.
@@ -35,6 +35,14 @@ enum class NotifyResult : std::uint32_t {
 
 struct Rect {
   std::int32_t x = 0, y = 0, width = 0, height = 0;
+};
+
+// What `status ... window ...` reports of the display window.
+struct WindowInfo {
+  std::uint64_t id = 0;  // the X id of the window put places (ours, or the host's)
+  bool visible = false;  // mapped and viewable
+  bool minimized = false;
+  bool maximized = false;
 };
 
 }  // namespace cinelark::mci

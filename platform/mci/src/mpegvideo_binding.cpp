@@ -104,14 +104,12 @@ Code Answer(Video& video, const Command&, const Arg* arg, const std::string& pat
   constexpr std::array kWindowItems{Item::kWindowHandle, Item::kWindowVisible,
                                     Item::kWindowMinimized, Item::kWindowMaximized};
   if (std::find(kWindowItems.begin(), kWindowItems.end(), arg->item) != kWindowItems.end()) {
-    std::uint64_t id = 0;
-    bool visible = false, minimized = false;
-    if (const Code code = video.WindowFacts(id, visible, minimized); code != err::kOk) return code;
-    // The device never maximizes a window.
-    reply = arg->item == Item::kWindowHandle ? Number(static_cast<std::int64_t>(id))
-            : arg->item == Item::kWindowVisible
-                ? TrueFalse(visible)
-                : TrueFalse(arg->item == Item::kWindowMinimized && minimized);
+    WindowInfo info;
+    if (const Code code = video.WindowFacts(info); code != err::kOk) return code;
+    reply = arg->item == Item::kWindowHandle      ? Number(static_cast<std::int64_t>(info.id))
+            : arg->item == Item::kWindowVisible   ? TrueFalse(info.visible)
+            : arg->item == Item::kWindowMinimized ? TrueFalse(info.minimized)
+                                                  : TrueFalse(info.maximized);
     return err::kOk;
   }
   for (std::span<const QueryRow> rows :
@@ -212,13 +210,30 @@ Code Put(Video& video, const Command&, const Arg* arg, const std::string&, std::
 
 Code Window(Video& video, const Command&, const Arg* arg, const std::string&, std::string&) {
   if (arg->item == Item::kWindowText) return video.SetWindowText(arg->text);
-  constexpr std::array<std::pair<Word, WindowState>, 4> kStates{
+  if (arg->item == Item::kHandle) {
+    return video.SetWindowHandle(static_cast<std::uint64_t>(arg->numbers[0]));
+  }
+  if (arg->item == Item::kHandleDefault) return video.SetWindowHandle(0);
+  constexpr std::array<std::pair<Word, WindowState>, 5> kStates{
       {{Word::kHide, WindowState::kHide},
        {Word::kShow, WindowState::kShow},
        {Word::kMinimize, WindowState::kMinimize},
+       {Word::kMaximize, WindowState::kMaximize},
        {Word::kRestore, WindowState::kRestore}}};
+  // The classic `show ...` states; the device never takes the keyboard focus, so showing
+  // without activating is showing.
+  constexpr std::array<std::pair<Item, WindowState>, 6> kShows{
+      {{Item::kShowMaximized, WindowState::kMaximize},
+       {Item::kShowMinimized, WindowState::kMinimize},
+       {Item::kShowMinNoActive, WindowState::kMinimize},
+       {Item::kShowNa, WindowState::kShow},
+       {Item::kShowNoActivate, WindowState::kShow},
+       {Item::kShowNormal, WindowState::kRestore}}};
   for (const auto& [word, state] : kStates) {
-    if (word == arg->words[0]) return video.SetWindowState(state);
+    if (arg->item == Item::kState && word == arg->words[0]) return video.SetWindowState(state);
+  }
+  for (const auto& [item, state] : kShows) {
+    if (arg->item == item) return video.SetWindowState(state);
   }
   return err::kUnsupportedFunction;
 }

@@ -413,7 +413,19 @@ Code MpegVideoDevice::PutWindow(const std::optional<Rect>& rect) {
 Code MpegVideoDevice::SetWindowState(WindowState state) {
   std::lock_guard lock(impl_->mutex);
   if (!impl_->facts) return err::kNoWindow;
-  return impl_->video->SetState(state);
+  if (const Code code = impl_->video->SetState(state); code != err::kOk) return code;
+  // A window shown again, or resized, shows the current frame at once, paused too: the
+  // sink does not redraw what the X server cleared.
+  const bool hidden = state == WindowState::kHide || state == WindowState::kMinimize;
+  return hidden ? err::kOk : impl_->Redraw();
+}
+
+Code MpegVideoDevice::SetWindowHandle(std::uint64_t xid) {
+  std::lock_guard lock(impl_->mutex);
+  if (!impl_->facts) return err::kNoWindow;
+  if (const Code code = impl_->video->SetHandle(xid); code != err::kOk) return code;
+  if (impl_->mode == Mode::kPlaying) impl_->video->ShowForPlay();
+  return impl_->Redraw();
 }
 
 Code MpegVideoDevice::SetWindowText(const std::string& text) {
@@ -428,10 +440,10 @@ Code MpegVideoDevice::WindowText(std::string& text) {
   return impl_->video->Text(text);
 }
 
-Code MpegVideoDevice::WindowFacts(std::uint64_t& id, bool& visible, bool& minimized) {
+Code MpegVideoDevice::WindowFacts(WindowInfo& info) {
   std::lock_guard lock(impl_->mutex);
   if (!impl_->facts) return err::kNoWindow;
-  return impl_->video->WindowFacts(id, visible, minimized);
+  return impl_->video->WindowFacts(info);
 }
 
 std::string MpegVideoDevice::Product() { return "Cinelark Media Engine"; }

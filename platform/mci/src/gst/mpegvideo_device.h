@@ -117,11 +117,15 @@ class MpegVideoDevice {
   Code WhereDestination(bool max, Rect& rect);
   Code PutWindow(const std::optional<Rect>& rect);
   Code SetWindowState(WindowState state);
+  // `window DEV handle H`: the picture goes straight into the host's X window H from now
+  // on, and the device's own windows go; 0 (`handle default`) brings back the window the
+  // device was opened with (its own top-level window when it was opened with a handle).
+  // 347 when H names no window.
+  Code SetWindowHandle(std::uint64_t xid);
   Code SetWindowText(const std::string& text);  // the caption; 346 for audio-only media
   Code WindowText(std::string& text);
-  // The X id the picture is drawn into, whether its window is visible, whether the
-  // device's own window was minimized; 346 for audio-only media.
-  Code WindowFacts(std::uint64_t& id, bool& visible, bool& minimized);
+  // What `status ... window ...` reports; 346 for audio-only media.
+  Code WindowFacts(WindowInfo& info);
 
   // The codec of the stream played of each kind, as GStreamer names it ("H.264 (High
   // Profile)", "MPEG-4 AAC"); empty when the media has no such stream.

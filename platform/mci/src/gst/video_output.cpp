@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <mutex>
+#include <utility>
 
 #include "picture_fit.h"
 #include "sink_errors.h"
@@ -37,7 +38,7 @@ Code ToCode(x11::Error error) {
 }  // namespace
 
 VideoOutput::VideoOutput(const WindowSpec& where, std::string title, EventBox& events)
-    : spec_(where), title_(std::move(title)), events_(events) {}
+    : opened_(where), spec_(where), title_(std::move(title)), events_(events) {}
 
 VideoOutput::~VideoOutput() {
   std::lock_guard lock(mutex_);
@@ -125,16 +126,49 @@ Code VideoOutput::CheckHost() const {
 void VideoOutput::WindowRequested(GstElement* sink) {
   std::lock_guard lock(mutex_);
   if (!window_ && !full_screen_ && spec_.kind != WindowSpec::Kind::kHandle) {
-    const x11::Size size = VideoSink::FrameSize(sink_.Element());
-    const x11::Error error = spec_.kind == WindowSpec::Kind::kChild
-                                 ? x11::Window::CreateChild(spec_.xid, size, window_)
-                                 : x11::Window::CreateTopLevel(title_, size, window_);
-    if (error != x11::Error::kNone) window_error_ = err::kCreateWindow;
+    if (MakeWindowLocked(VideoSink::FrameSize(sink_.Element())) != x11::Error::kNone) {
+      window_error_ = err::kCreateWindow;
+    }
   }
   const std::uint64_t xid = TargetLocked();
   // With no window at all the sink would open one of its own; a window of 0 is refused
   // by the device after preroll, so handing nothing over here is safe.
   HandOver(sink, xid);
+}
+
+x11::Error VideoOutput::MakeWindowLocked(x11::Size size) {
+  return spec_.kind == WindowSpec::Kind::kChild
+             ? x11::Window::CreateChild(spec_.xid, size, window_)
+             : x11::Window::CreateTopLevel(title_, size, window_);
+}
+
+Code VideoOutput::SetHandle(std::uint64_t xid) {
+  {
+    std::lock_guard lock(mutex_);
+    if (!sink_.Displayed()) return err::kNoWindow;
+    WindowSpec next{WindowSpec::Kind::kHandle, xid};
+    if (xid == 0) next = opened_.kind == WindowSpec::Kind::kHandle ? WindowSpec{} : opened_;
+    x11::Rect host;
+    if (next.kind != WindowSpec::Kind::kOwn &&
+        x11::WindowGeometry(next.xid, host) != x11::Error::kNone) {
+      return err::kCreateWindow;
+    }
+    // The old windows live until the sink draws elsewhere; the picture's goes first.
+    std::unique_ptr<x11::Window> old_window = std::move(window_);
+    std::unique_ptr<x11::Window> old_picture = std::move(picture_);
+    const WindowSpec old_spec = std::exchange(spec_, next);
+    if (next.kind != WindowSpec::Kind::kHandle &&
+        MakeWindowLocked({std::max(width_, 1), std::max(height_, 1)}) != x11::Error::kNone) {
+      spec_ = old_spec;  // nothing changed
+      window_ = std::move(old_window);
+      picture_ = std::move(old_picture);
+      return err::kCreateWindow;
+    }
+    if (!full_screen_) Retarget(TargetLocked());
+    WantSizeLocked();
+  }
+  sink_.Refit();  // outside the lock, as in Put()
+  return err::kOk;
 }
 
 Code VideoOutput::WindowError() const {
@@ -253,21 +287,31 @@ x11::Window* VideoOutput::StateWindow() const {
 }
 
 Code VideoOutput::SetState(WindowState state) {
-  std::lock_guard lock(mutex_);
-  if (!HasWindow()) return err::kNoWindow;
-  x11::Window* window = StateWindow();
-  if (!window) return err::kOk;
-  switch (state) {
-    case WindowState::kHide:
-      return ToCode(window->Hide());
-    case WindowState::kShow:
-      return ToCode(window->Show());
-    case WindowState::kMinimize:
-      return ToCode(window->Minimize());
-    case WindowState::kRestore:
-      return ToCode(window->Restore());
+  x11::Error error = x11::Error::kNone;
+  {
+    std::lock_guard lock(mutex_);
+    if (!HasWindow()) return err::kNoWindow;
+    x11::Window* window = StateWindow();
+    if (!window) return err::kOk;
+    switch (state) {
+      case WindowState::kHide:
+        return ToCode(window->Hide());
+      case WindowState::kShow:
+        return ToCode(window->Show());
+      case WindowState::kMinimize:
+        return ToCode(window->Minimize());
+      case WindowState::kMaximize:
+        error = window->Maximize();
+        break;
+      case WindowState::kRestore:
+        error = window->Restore();
+        break;
+    }
+    // Maximize and restore change the window's size: the picture follows, as after a put.
+    WantSizeLocked();
   }
-  return err::kOk;
+  sink_.Refit();  // outside the lock, as in Put()
+  return ToCode(error);
 }
 
 void VideoOutput::SetAspect(Aspect aspect) {
@@ -302,14 +346,18 @@ Code VideoOutput::Text(std::string& text) const {
   return err::kOk;
 }
 
-Code VideoOutput::WindowFacts(std::uint64_t& id, bool& visible, bool& minimized) const {
+Code VideoOutput::WindowFacts(WindowInfo& info) const {
   std::lock_guard lock(mutex_);
   if (!HasWindow()) return err::kNoWindow;
-  id = full_screen_ ? full_screen_->Id() : WindowIdLocked();
-  minimized = window_ && window_->Minimized();
+  // With `handle` the window is the host's, whatever rectangle of it the picture fills.
+  info.id = full_screen_                              ? full_screen_->Id()
+            : spec_.kind == WindowSpec::Kind::kHandle ? spec_.xid
+                                                      : WindowIdLocked();
+  info.minimized = window_ && window_->Minimized();
+  info.maximized = window_ && window_->Maximized();
   x11::MapState state = x11::MapState::kViewable;  // a host's window: the host shows it
   if (window_ && window_->GetMapState(state) != x11::Error::kNone) return err::kNoWindow;
-  visible = state == x11::MapState::kViewable;
+  info.visible = state == x11::MapState::kViewable;
   return err::kOk;
 }
 

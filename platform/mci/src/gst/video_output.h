@@ -84,13 +84,18 @@ class VideoOutput {
   Code Destination(bool max, Rect& rect);  // 346 without a window
   Code Put(const std::optional<Rect>& rect);
   Code SetState(WindowState state);
+  // Draws into the host's window `xid` (Handle) or, for 0, into the window of the kind
+  // the device was opened with (its own top-level one after an open with a handle). Our
+  // windows that are no longer needed go once the sink draws elsewhere. 347 for an id
+  // that names no window, 346 without a display.
+  Code SetHandle(std::uint64_t xid);
   // The window's caption: our top-level window shows it in its title bar; for child and
   // host windows it is only kept. 346 without a window.
   Code SetText(const std::string& text);
   Code Text(std::string& text) const;
-  // What `status ... window ...` reports: the X id the picture is drawn into, whether
-  // that window is mapped and viewable, whether ours was minimized. 346 without one.
-  Code WindowFacts(std::uint64_t& id, bool& visible, bool& minimized) const;
+  // What `status ... window ...` reports (media_types.h); the host's own window counts
+  // as visible and neither minimized nor maximized. 346 without a window.
+  Code WindowFacts(WindowInfo& info) const;
 
   Code EnterFullScreen();
   bool FullScreen() const;
@@ -105,12 +110,15 @@ class VideoOutput {
   void HandOver(GstElement* sink, std::uint64_t xid);
   Code PutHandle(const std::optional<Rect>& rect);
   Code PutOwn(const std::optional<Rect>& rect);
+  // Makes window_ for spec_ (Own or Child) at `size`.
+  x11::Error MakeWindowLocked(x11::Size size);
   x11::Window* StateWindow() const;
   void WantSizeLocked();
   void WantFullScreenSizeLocked();
 
-  const WindowSpec spec_;
-  std::string title_;  // under mutex_ once the window exists
+  const WindowSpec opened_;  // as the device was opened; `handle default` goes back to it
+  WindowSpec spec_;          // now; under mutex_
+  std::string title_;        // under mutex_ once the window exists
   EventBox& events_;
   VideoSink sink_;
   std::int32_t width_ = 0, height_ = 0;

@@ -63,8 +63,10 @@ struct Window::Impl {
   Connection* conn = nullptr;
   xcb_window_t id = XCB_WINDOW_NONE;
   Kind kind = Kind::kChild;
+  xcb_window_t parent = XCB_WINDOW_NONE;  // the root for top-level windows
   bool minimized = false;
-  std::shared_ptr<InputQueue> input;  // full-screen windows only
+  std::optional<Rect> before_maximize;  // set by Maximize(), until Restore()
+  std::shared_ptr<InputQueue> input;    // full-screen windows only
 
   xcb_connection_t* C() const { return conn->Xcb(); }
   Error Configure(std::uint16_t mask, std::initializer_list<std::uint32_t> values) {
@@ -74,6 +76,10 @@ struct Window::Impl {
   Error Map() { return conn->Check(xcb_map_window_checked(C(), id)); }
   Error Unmap() { return conn->Check(xcb_unmap_window_checked(C(), id)); }
   Error Iconify();
+  bool ByWindowManager() const { return kind == Kind::kTopLevel && conn->WindowManagerRunning(); }
+  // EWMH _NET_WM_STATE: `add` or remove both maximized states.
+  Error SendMaximized(bool add);
+  bool WindowManagerSaysMaximized() const;
 };
 
 const char* Describe(Error error) {
@@ -147,6 +153,7 @@ Error Window::CreateChild(std::uint64_t parent, Size size, std::unique_ptr<Windo
   auto impl = std::make_unique<Impl>();
   impl->conn = conn;
   impl->kind = Kind::kChild;
+  impl->parent = parent_id;
   impl->id = xcb_generate_id(conn->Xcb());
   const std::uint32_t values[] = {conn->Screen().black_pixel};
   Error error = conn->Check(xcb_create_window_checked(
@@ -186,6 +193,7 @@ Error Window::CreateTopLevel(const std::string& title, Size size, std::unique_pt
   auto impl = std::make_unique<Impl>();
   impl->conn = conn;
   impl->kind = Kind::kTopLevel;
+  impl->parent = conn->Screen().root;
   impl->id = xcb_generate_id(conn->Xcb());
   Error error = CreateOnRoot(conn, impl->id, {0, 0, size.width, size.height}, false, 0);
   if (error != Error::kNone) return error;
@@ -286,18 +294,87 @@ Error Window::Impl::Iconify() {
 }
 
 Error Window::Minimize() {
-  const bool by_manager = impl_->kind == Kind::kTopLevel && impl_->conn->WindowManagerRunning();
-  const Error error = by_manager ? impl_->Iconify() : impl_->Unmap();
+  const Error error = impl_->ByWindowManager() ? impl_->Iconify() : impl_->Unmap();
   if (error == Error::kNone) impl_->minimized = true;
   return error;
 }
 
-Error Window::Restore() {
+Error Window::Impl::SendMaximized(bool add) {
+  // EWMH: a client message to the root names the action (0 remove, 1 add) and two states.
+  xcb_client_message_event_t message{};
+  message.response_type = XCB_CLIENT_MESSAGE;
+  message.format = 32;
+  message.window = id;
+  message.type = conn->Atom("_NET_WM_STATE");
+  message.data.data32[0] = add ? 1 : 0;
+  message.data.data32[1] = conn->Atom("_NET_WM_STATE_MAXIMIZED_VERT");
+  message.data.data32[2] = conn->Atom("_NET_WM_STATE_MAXIMIZED_HORZ");
+  message.data.data32[3] = 1;  // from a normal application
+  return conn->Check(xcb_send_event_checked(
+      C(), 0, conn->Screen().root,
+      XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+      reinterpret_cast<const char*>(&message)));
+}
+
+bool Window::Impl::WindowManagerSaysMaximized() const {
+  xcb_connection_t* c = C();
+  auto cookie = xcb_get_property(c, 0, id, conn->Atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 32);
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr);
+  if (!reply) return false;
+  const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+  const int count = xcb_get_property_value_length(reply) / static_cast<int>(sizeof(xcb_atom_t));
+  const xcb_atom_t vertical = conn->Atom("_NET_WM_STATE_MAXIMIZED_VERT");
+  const xcb_atom_t horizontal = conn->Atom("_NET_WM_STATE_MAXIMIZED_HORZ");
+  bool seen_vertical = false, seen_horizontal = false;
+  for (int i = 0; i < count; ++i) {
+    seen_vertical = seen_vertical || atoms[i] == vertical;
+    seen_horizontal = seen_horizontal || atoms[i] == horizontal;
+  }
+  std::free(reply);
+  return seen_vertical && seen_horizontal;
+}
+
+Error Window::Maximize() {
   impl_->minimized = false;
+  if (impl_->ByWindowManager()) {
+    if (const Error error = impl_->Map(); error != Error::kNone) return error;
+    return impl_->SendMaximized(true);
+  }
+  Rect now, area;
+  if (const Error error = Geometry(now); error != Error::kNone) return error;
+  if (const Error error = WindowGeometry(impl_->parent, area); error != Error::kNone) return error;
+  if (!impl_->before_maximize) impl_->before_maximize = now;
+  if (const Error error = SetGeometry({0, 0, area.width, area.height}); error != Error::kNone) {
+    return error;
+  }
   return impl_->Map();
 }
 
-bool Window::Minimized() const { return impl_->minimized; }
+Error Window::Restore() {
+  impl_->minimized = false;
+  if (impl_->ByWindowManager()) {
+    if (const Error error = impl_->SendMaximized(false); error != Error::kNone) return error;
+  } else if (impl_->before_maximize) {
+    if (const Error error = SetGeometry(*impl_->before_maximize); error != Error::kNone) {
+      return error;
+    }
+  }
+  impl_->before_maximize.reset();
+  return impl_->Map();
+}
+
+bool Window::Minimized() const {
+  MapState state = MapState::kViewable;
+  return impl_->minimized && GetMapState(state) == Error::kNone && state != MapState::kViewable;
+}
+
+bool Window::Maximized() const {
+  if (impl_->ByWindowManager()) return impl_->WindowManagerSaysMaximized();
+  Rect now, area;
+  return impl_->before_maximize && Geometry(now) == Error::kNone &&
+         WindowGeometry(impl_->parent, area) == Error::kNone && now.x == 0 && now.y == 0 &&
+         now.width == area.width && now.height == area.height;
+}
 
 Error Window::Move(std::int32_t x, std::int32_t y) {
   if (!FitsCoordinate(x) || !FitsCoordinate(y)) return Error::kBadValue;

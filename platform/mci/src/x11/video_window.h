@@ -106,11 +106,17 @@ class Window {
   Kind GetKind() const;
   std::uint64_t Id() const;  // for gst_video_overlay_set_window_handle
 
-  Error Show();            // map
-  Error Hide();            // unmap
-  Error Minimize();        // iconify through the window manager; without one (or for a child) unmap
-  Error Restore();         // map again, de-iconified
-  bool Minimized() const;  // since the last Minimize(), until Show() or Restore()
+  Error Show();      // map
+  Error Hide();      // unmap
+  Error Minimize();  // iconify through the window manager; without one (or for a child) unmap
+  // Fills the screen (a top-level window) or its parent (a child), shown: through the
+  // window manager's _NET_WM_STATE where one runs, else by our own geometry.
+  Error Maximize();
+  Error Restore();         // map again, de-iconified, back at its size before Maximize()
+  bool Minimized() const;  // since the last Minimize(), until Show() or Restore(), unmapped
+  // Maximized as the X server holds it now: the window manager's state says so, or
+  // (without one, or for a child) since Maximize() the window still covers its area.
+  bool Maximized() const;
 
   Error Move(std::int32_t x, std::int32_t y);
   Error Resize(Size size);  // width and height above 0
