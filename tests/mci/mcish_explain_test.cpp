@@ -112,6 +112,11 @@ TEST(McishExplain, TheShellPrintsItAndTsvKeepsTheServiceText) {
   EXPECT_NE(help.out.find("e.g. record movie overwrite"), std::string::npos) << help.out;
   const auto unknown = testing::RunProcess(mcish, {"--help", "nosuch"}, {}, 20s);
   EXPECT_EQ(unknown.exit_code, 2);
+  EXPECT_EQ(unknown.err, "mcish: \"nosuch\" is not a command; mcish --help lists them\n");
+  const auto close = testing::RunProcess(mcish, {"--help", "plya"}, {}, 20s);
+  EXPECT_EQ(close.exit_code, 2);
+  EXPECT_EQ(close.err,
+            "mcish: \"plya\" is not a command; did you mean \"play\"? mcish --help lists them\n");
 }
 
 }  // namespace

@@ -250,7 +250,8 @@ class Terminal {
 };
 
 // On a terminal: a prompt; a line can be edited before it is sent (the X rubbed out, or
-// the command would be refused with 259); Ctrl-P brings the last line back; Ctrl-D ends.
+// the command would be refused with 259); Ctrl-P brings the last line back; Tab
+// completes words of the command table; Ctrl-D ends.
 TEST(Mcish, TerminalGivesPromptLineEditingAndHistory) {
   Terminal terminal;
   ASSERT_TRUE(terminal.Started());
@@ -262,9 +263,14 @@ TEST(Mcish, TerminalGivesPromptLineEditingAndHistory) {
   terminal.Type("\x10\r");
   ASSERT_TRUE(terminal.Await(error, 2)) << terminal.Output();
   ASSERT_TRUE(terminal.Await("mcish> ", 3)) << terminal.Output();
+  // Tab completes the verb and the keyword: "status nosuch length", not 261 or 259.
+  terminal.Type("stat\t nosuch leng\t\r");
+  ASSERT_TRUE(terminal.Await(error, 3)) << terminal.Output();
+  ASSERT_TRUE(terminal.Await("mcish> ", 4)) << terminal.Output();
   terminal.Type("\x04");
   EXPECT_EQ(terminal.ExitCode(), 1) << terminal.Output();
   EXPECT_EQ(terminal.Output().find("error 259"), std::string::npos) << terminal.Output();
+  EXPECT_EQ(terminal.Output().find("error 261"), std::string::npos) << terminal.Output();
 }
 
 }  // namespace

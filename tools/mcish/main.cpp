@@ -4,6 +4,7 @@
 #include <iostream>
 #include <string_view>
 
+#include "error_codes.h"
 #include "explain.h"
 #include "grammar.h"
 #include "shell.h"
@@ -15,7 +16,8 @@ constexpr std::string_view kUsage =
     "usage: mcish [-e] [--tsv] [--notify] [COMMAND...]\n"
     "Sends each COMMAND to the media command service, or with none, each line of\n"
     "standard input (blank lines and lines starting with # are skipped); on a terminal\n"
-    "with a prompt, line editing and the history of the lines entered (Ctrl-D ends).\n"
+    "with a prompt, line editing, Tab completion and the history of the lines entered\n"
+    "(Ctrl-D ends).\n"
     "A line \":sleep MS\" waits MS milliseconds.\n"
     "  -e       stop at the first error\n"
     "  --tsv    print one line per command: CODE<TAB>REPLY-OR-ERROR-TEXT\n"
@@ -66,7 +68,12 @@ int main(int argc, char** argv) {
     case Parsed::kVerbHelp: {
       const std::string help = cinelark::mcish::VerbHelp(argv[first]);
       if (help.empty()) {
-        std::cerr << "mcish: no command " << argv[first] << "; mcish --help lists them\n";
+        // The close verb, when one is: "plya" is not a command; did you mean "play"?
+        const std::string why = cinelark::mcish::Explain(std::string("\"") + argv[first] + '"',
+                                                         cinelark::mci::err::kUnrecognizedCommand);
+        const std::string said = why.empty() ? std::string("no command ") + argv[first] : why;
+        std::cerr << "mcish: " << said << (said.ends_with('?') ? " " : "; ")
+                  << "mcish --help lists them\n";
         return 2;
       }
       std::cout << help;

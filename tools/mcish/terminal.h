@@ -1,5 +1,6 @@
-// Lines typed at a terminal: a prompt, line editing and a history of the lines entered
-// in this session (BSD editline; ~/.editrc may bind keys, under the name "mcish").
+// Lines typed at a terminal: a prompt, line editing, Tab completion of verbs, keywords
+// and file names, and a history of the lines entered in this session (BSD editline;
+// ~/.editrc may bind keys, under the name "mcish").
 #pragma once
 
 #include <string>
