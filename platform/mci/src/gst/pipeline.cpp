@@ -119,8 +119,12 @@ struct Pipeline::Calls {
   bool given_up = false;  // a state change waited for in vain, not completed since
 };
 
-Pipeline::Pipeline(Owned<GstElement> playbin, std::shared_ptr<BusTarget> target)
-    : playbin_(std::move(playbin)), target_(std::move(target)), calls_(std::make_shared<Calls>()) {}
+Pipeline::Pipeline(Owned<GstElement> playbin, Owned<GstElement> video_sink,
+                   std::shared_ptr<BusTarget> target)
+    : playbin_(std::move(playbin)),
+      video_sink_(std::move(video_sink)),
+      target_(std::move(target)),
+      calls_(std::make_shared<Calls>()) {}
 
 std::unique_ptr<Pipeline> Pipeline::Create(const std::string& uri, GstElement* video_sink,
                                            GstElement* audio_sink, EventBox& events,
@@ -142,7 +146,8 @@ std::unique_ptr<Pipeline> Pipeline::Create(const std::string& uri, GstElement* v
   target->events = &events;
   target->on_window = std::move(onWindowRequest);
   target->playbin = playbin;
-  std::unique_ptr<Pipeline> pipeline(new Pipeline(std::move(owned), target));
+  Owned<GstElement> sink{video_sink ? GST_ELEMENT(gst_object_ref(video_sink)) : nullptr};
+  std::unique_ptr<Pipeline> pipeline(new Pipeline(std::move(owned), std::move(sink), target));
   const Owned<GstBus> bus{gst_element_get_bus(playbin)};
   // The handler holds its own reference to the target, released with the handler.
   gst_bus_set_sync_handler(
@@ -160,11 +165,29 @@ Pipeline::~Pipeline() {
   // A pipeline that does not answer is not waited for: its thread keeps a reference
   // to playbin and finishes the teardown if the stalled read ever returns.
   const auto bound = Stalled() ? std::chrono::milliseconds(0) : kCallBound;
-  Bounded(
-      [](GstElement* playbin) {
-        return gst_element_set_state(playbin, GST_STATE_NULL) != GST_STATE_CHANGE_FAILURE;
-      },
-      bound, true);
+  GstElement* sink = video_sink_.get();
+  // Locked before the thread starts, so the sink's owner sees at once that the
+  // teardown closes it (VideoSink::Close leaves it alone), however long that takes.
+  if (sink) gst_element_set_locked_state(sink, TRUE);
+  Bounded([sink = std::shared_ptr<GstElement>(video_sink_.release(), Release{})](
+              GstElement* playbin) { return StopInOrder(playbin, sink.get()); },
+          bound, true);
+}
+
+bool Pipeline::StopInOrder(GstElement* playbin, GstElement* sink) {
+  if (sink) {
+    // READY flushes the sink's input, so every push upstream returns at once (a paused
+    // decoder waiting for preroll too), and keeps its X context: the pool it proposed
+    // still allocates and frees while the decoders stop. Locked, it is passed by when
+    // playsink sets its video chain to NULL.
+    gst_element_set_state(sink, GST_STATE_READY);
+  }
+  const bool stopped = gst_element_set_state(playbin, GST_STATE_NULL) != GST_STATE_CHANGE_FAILURE;
+  if (sink) {
+    gst_element_set_locked_state(sink, FALSE);
+    gst_element_set_state(sink, GST_STATE_NULL);
+  }
+  return stopped;
 }
 
 GstBusSyncReply Pipeline::OnMessage(GstBus*, GstMessage* message, gpointer target) {

@@ -17,7 +17,9 @@
 // Ownership: the Pipeline owns playbin; its destructor detaches the bus handler from the
 // device (no report or window request reaches it afterwards) and sets playbin to NULL,
 // waiting at most kCallBound: a pipeline that will not stop finishes on its own thread,
-// which keeps its own reference.
+// which keeps its own reference. The video sink given to Create() stops first and closes
+// last (see StopInOrder); its state stays locked until then, which tells its owner that
+// the teardown closes it.
 #pragma once
 
 #include <gst/gst.h>
@@ -86,7 +88,13 @@ class Pipeline {
   struct BusTarget;  // what the bus handler reports to, detached at destruction
   struct Calls;      // the calls still running on their threads
 
-  explicit Pipeline(Owned<GstElement> playbin, std::shared_ptr<BusTarget> target);
+  Pipeline(Owned<GstElement> playbin, Owned<GstElement> video_sink,
+           std::shared_ptr<BusTarget> target);
+  // Sets playbin to NULL with its video sink stopped first and closed last. playsink
+  // sets its video chain to NULL on the way down to READY, before the decoders upstream
+  // have stopped: a sink closed then frees the X context that the buffers it lent them
+  // need (a decoder allocating from its pool read it freed).
+  static bool StopInOrder(GstElement* playbin, GstElement* video_sink);
   static GstBusSyncReply OnMessage(GstBus* bus, GstMessage* message, gpointer target);
   // Runs `call` on playbin on a thread of its own, waiting at most `bound`. Refused
   // (false) while the pipeline is stalled, unless `even_if_stalled`.
@@ -94,6 +102,7 @@ class Pipeline {
                bool even_if_stalled = false);
 
   Owned<GstElement> playbin_;
+  Owned<GstElement> video_sink_;  // the one given to Create(), if any
   std::shared_ptr<BusTarget> target_;
   std::shared_ptr<Calls> calls_;
 };

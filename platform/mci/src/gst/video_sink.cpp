@@ -94,10 +94,6 @@ GstElement* VideoSink::Make() {
   }
   const Owned<GstPad> pad{gst_element_get_static_pad(sink_.get(), "sink")};
   gst_pad_add_probe(pad.get(), GST_PAD_PROBE_TYPE_BUFFER, &VideoSink::Blacken, this, nullptr);
-  gst_pad_add_probe(
-      pad.get(),
-      static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_QUERY_DOWNSTREAM | GST_PAD_PROBE_TYPE_PULL),
-      &VideoSink::KeepPoolsInside, nullptr, nullptr);
   if (!scales_itself_) {
     // After the sink answered (PULL): the answer is rewritten, not replaced.
     gst_pad_add_probe(
@@ -116,7 +112,9 @@ void VideoSink::Watch(GstElement* playbin) {
 
 void VideoSink::Close() {
   if (!sink_) return;
-  gst_element_set_state(sink_.get(), GST_STATE_NULL);
+  // Locked: the pipeline's teardown is still stopping the decoders that use the sink's
+  // images, and closes it itself when they are done.
+  if (!gst_element_is_locked_state(sink_.get())) gst_element_set_state(sink_.get(), GST_STATE_NULL);
   sink_.reset();
 }
 
@@ -127,17 +125,6 @@ void VideoSink::OnElementSetup(GstElement*, GstElement* element, gpointer) {
   if (name && std::strcmp(name, "videoscale") == 0) {
     g_object_set(element, "add-borders", FALSE, nullptr);
   }
-}
-
-GstPadProbeReturn VideoSink::KeepPoolsInside(GstPad*, GstPadProbeInfo* info, gpointer) {
-  GstQuery* query = GST_PAD_PROBE_INFO_QUERY(info);
-  if (GST_QUERY_TYPE(query) != GST_QUERY_ALLOCATION) return GST_PAD_PROBE_OK;
-  while (gst_query_get_n_allocation_pools(query) > 0)
-    gst_query_remove_nth_allocation_pool(query, 0);
-  while (gst_query_get_n_allocation_params(query) > 0) {
-    gst_query_remove_nth_allocation_param(query, 0);
-  }
-  return GST_PAD_PROBE_OK;
 }
 
 GstPadProbeReturn VideoSink::PreferSize(GstPad*, GstPadProbeInfo* info, gpointer self) {

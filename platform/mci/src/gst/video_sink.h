@@ -41,7 +41,9 @@ class VideoSink {
   // stretches rather than adding borders). Call before the first state change; this
   // object must outlive `playbin`.
   void Watch(GstElement* playbin);
-  // Sets the sink to NULL, which closes its X connection, and drops our reference.
+  // Sets the sink to NULL, which closes its X connection, and drops our reference. A
+  // sink whose pipeline is still being torn down (its state locked) is left to that
+  // teardown, which closes it once nothing upstream uses its images.
   void Close();
 
   GstElement* Element() const { return sink_.get(); }  // null before Make()
@@ -63,12 +65,6 @@ class VideoSink {
   static GstPadProbeReturn Blacken(GstPad* pad, GstPadProbeInfo* info, gpointer self);
   static void OnElementSetup(GstElement* playbin, GstElement* element, gpointer self);
   static GstPadProbeReturn PreferSize(GstPad* pad, GstPadProbeInfo* info, gpointer self);
-  // Takes the sink's own buffer pool and allocator out of its answer to allocation
-  // queries. playbin's sink side sets its video chain to NULL on the way down to READY
-  // while the decoders upstream still run; the sink then frees its X context, and a
-  // decoder that allocates from the sink's pool reads it freed. Upstream so allocates
-  // its own memory, which the sink copies into its images under its own lock.
-  static GstPadProbeReturn KeepPoolsInside(GstPad* pad, GstPadProbeInfo* info, gpointer);
 
   Owned<GstElement> sink_;
   bool displayed_ = false;
