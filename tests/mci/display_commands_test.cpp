@@ -111,6 +111,44 @@ TEST_F(DisplayCommands, WindowStatesAsTheStatusItemsReportThem) {
   });
 }
 
+// A file's device has no frame buffer apart from the picture: frame and video are the
+// whole of it; source is the part of it that fills the destination.
+TEST_F(DisplayCommands, PutAndWhereFrameVideoAndSource) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display";
+  RunSteps({
+      {"where v frame", 0, "0 0 320 240"},
+      {"where v frame max", 0, "0 0 320 240"},
+      {"where v video", 0, "0 0 320 240"},
+      {"where v video max", 0, "0 0 320 240"},
+      {"where v source", 0, "0 0 320 240"},
+      {"put v source at 10 20 160 120"},
+      {"where v source", 0, "10 20 160 120"},
+      {"where v source max", 0, "0 0 320 240"},
+      {"where v frame", 0, "0 0 320 240"},
+      {"where v destination", 0, "0 0 320 240"},  // the window stays as it was
+      {"put v source at 200 0 160 120", 282},     // leaves the picture
+      {"put v source at 0 0 0 120", 282},
+      {"put v source at -1 0 10 10", 282},
+      {"where v source", 0, "10 20 160 120"},  // a refused put changes nothing
+      {"put v source"},
+      {"where v source", 0, "0 0 320 240"},
+      {"put v source at 0 0 320 240"},
+      {"where v source", 0, "0 0 320 240"},
+      {"put v source at 0 0 160", 270},
+      {"put v frame"},
+      {"put v frame at 0 0 320 240"},
+      {"put v frame at 0 0 100 100", 274},
+      {"put v video"},
+      {"put v video at 0 0 320 240"},
+      {"put v video at 5 5 10 10", 274},
+      {"open {audio.ogg} alias o"},
+      {"where o frame", 346},
+      {"where o video max", 346},
+      {"put o source at 0 0 1 1", 346},
+      {"put o video", 346},
+  });
+}
+
 TEST_F(DisplayCommands, WindowHandleAndHandleDefault) {
   if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display";
   const std::string own = Ask("status v window handle");

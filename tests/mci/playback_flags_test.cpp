@@ -169,7 +169,7 @@ TEST_F(PlaybackFlags, PutAndWhereEveryRectangle) {
       {"put v window at 10 10 200 150"},
       {"where v destination", 0, "0 0 200 150"},
       {"put v destination at 0 0 160", 270},
-      {"where v frame", 259},
+      {"where v frame", 0, "0 0 320 240"},       // no frame buffer apart from the picture
       {"info v window text", 0, "clip320.mp4"},  // the file's name until a text is set
       {"window v text \"A \"\"quoted\"\" caption\""},
       {"info v window text", 0, "A \"quoted\" caption"},

@@ -145,12 +145,24 @@ constexpr std::array kWhere{Row{"source", Item::kSource, Shape::kNone, 1},
                             Row{"destination", Item::kDestination, Shape::kNone, 1},
                             Row{"destination max", Item::kDestinationMax, Shape::kNone, 1},
                             Row{"window", Item::kWhereWindow, Shape::kNone, 1},
-                            Row{"window max", Item::kWhereWindowMax, Shape::kNone, 1}};
+                            Row{"window max", Item::kWhereWindowMax, Shape::kNone, 1},
+                            Row{"frame", Item::kFrame, Shape::kNone, 1},
+                            Row{"frame max", Item::kFrameMax, Shape::kNone, 1},
+                            Row{"video", Item::kVideoRect, Shape::kNone, 1},
+                            Row{"video max", Item::kVideoRectMax, Shape::kNone, 1}};
 
+// `source at` picks the part of the picture that fills the destination. A file's device
+// has no frame buffer apart from the picture: `frame` and `video` are the whole picture.
 constexpr std::array kPut{Row{"window", Item::kPutWindow, Shape::kNone, 1},
                           Row{"window at", Item::kPutWindowAt, Shape::kRect, 1},
                           Row{"destination", Item::kPutDestination, Shape::kNone, 1},
-                          Row{"destination at", Item::kPutDestinationAt, Shape::kRect, 1}};
+                          Row{"destination at", Item::kPutDestinationAt, Shape::kRect, 1},
+                          Row{"source", Item::kSource, Shape::kNone, 1},
+                          Row{"source at", Item::kSourceAt, Shape::kRect, 1},
+                          Row{"frame", Item::kFrame, Shape::kNone, 1},
+                          Row{"frame at", Item::kFrameAt, Shape::kRect, 1},
+                          Row{"video", Item::kVideoRect, Shape::kNone, 1},
+                          Row{"video at", Item::kVideoRectAt, Shape::kRect, 1}};
 
 // The `show ...` states of the classic set, each also after "state" (a longer phrase
 // than "state show", so it wins).

@@ -192,20 +192,65 @@ Code SetAudio(Video& video, const Command&, const Arg* arg, const std::string&, 
 
 Code Where(Video& video, const Command&, const Arg* arg, const std::string&, std::string& reply) {
   Rect rect;
-  const bool source = arg->item == Item::kSource || arg->item == Item::kSourceMax;
-  const bool max = arg->item == Item::kDestinationMax || arg->item == Item::kWhereWindowMax;
-  const Code code = source ? video.WhereSource(rect) : video.WhereDestination(max, rect);
+  Code code = err::kOk;
+  switch (arg->item) {
+    case Item::kSource:
+      code = video.WhereSource(rect);
+      break;
+    case Item::kSourceMax:  // the largest source is the whole picture
+    case Item::kFrame:
+    case Item::kFrameMax:
+    case Item::kVideoRect:
+    case Item::kVideoRectMax:
+      code = video.WhereFrame(rect);
+      break;
+    default:
+      code = video.WhereDestination(
+          arg->item == Item::kDestinationMax || arg->item == Item::kWhereWindowMax, rect);
+      break;
+  }
   if (code == err::kOk) reply = RectText(rect);
   return code;
 }
 
+// What `put ITEM [at x y w h]` places: the display window, the source part, or the
+// frame buffer (the whole picture).
+enum class Placed { kWindow, kSource, kFrame };
+struct PutRow {
+  Item item;
+  Placed placed;
+  bool at;  // with a rectangle
+};
+constexpr std::array<PutRow, 10> kPuts{{{Item::kPutWindow, Placed::kWindow, false},
+                                        {Item::kPutWindowAt, Placed::kWindow, true},
+                                        {Item::kPutDestination, Placed::kWindow, false},
+                                        {Item::kPutDestinationAt, Placed::kWindow, true},
+                                        {Item::kSource, Placed::kSource, false},
+                                        {Item::kSourceAt, Placed::kSource, true},
+                                        {Item::kFrame, Placed::kFrame, false},
+                                        {Item::kFrameAt, Placed::kFrame, true},
+                                        {Item::kVideoRect, Placed::kFrame, false},
+                                        {Item::kVideoRectAt, Placed::kFrame, true}}};
+
 Code Put(Video& video, const Command&, const Arg* arg, const std::string&, std::string&) {
-  if (arg->item == Item::kPutWindow || arg->item == Item::kPutDestination) {
-    return video.PutWindow(std::nullopt);
-  }
+  const auto row = std::find_if(kPuts.begin(), kPuts.end(),
+                                [arg](const PutRow& r) { return r.item == arg->item; });
+  if (row == kPuts.end()) return err::kUnsupportedFunction;
   const auto& n = arg->numbers;
-  return video.PutWindow(Rect{static_cast<std::int32_t>(n[0]), static_cast<std::int32_t>(n[1]),
-                              static_cast<std::int32_t>(n[2]), static_cast<std::int32_t>(n[3])});
+  const std::optional<Rect> rect =
+      row->at
+          ? std::optional(Rect{static_cast<std::int32_t>(n[0]), static_cast<std::int32_t>(n[1]),
+                               static_cast<std::int32_t>(n[2]), static_cast<std::int32_t>(n[3])})
+          : std::nullopt;
+  switch (row->placed) {
+    case Placed::kSource:
+      return video.PutSource(rect);
+    case Placed::kFrame:
+      return video.PutFrame(rect);
+    case Placed::kWindow:
+      break;
+  }
+  return video.PutWindow(rect);
 }
 
 Code Window(Video& video, const Command&, const Arg* arg, const std::string&, std::string&) {

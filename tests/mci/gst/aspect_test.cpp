@@ -8,6 +8,8 @@
 //            frame at its top;
 //   crop     the picture's width fills the destination and exactly its top and bottom
 //            eighth (4:3) or more (portrait) is cut, so the inside reaches the top edge.
+// With `put source at` only that part of the picture is laid out so, and nothing of the
+// rest shows, not even in the bars.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -52,6 +54,7 @@ struct AspectCase {
   bool handle = false;  // `handle` mode: the destination is an inner window at 16,16
   Order order = Order::kPutThenAspect;
   bool playing = false;
+  const char* source = nullptr;  // put source at ..., in the clip's pixels
 };
 
 void PrintTo(const AspectCase& c, std::ostream* out) { *out << c.name; }
@@ -87,6 +90,21 @@ const std::vector<Point> kTallCrop{{320, 8, Shade::kInside},
                                    {320, 352, Shade::kInside},
                                    {8, 180, Shade::kFrame},
                                    {632, 180, Shade::kFrame}};
+
+// Parts of the 4:3 clip: its inside (40 30 240 180) and its top-left quarter.
+const std::vector<Point> kInsideStretch{{8, 8, Shade::kInside},
+                                        {632, 352, Shade::kInside},
+                                        {8, 352, Shade::kInside},
+                                        {320, 180, Shade::kInside}};
+const std::vector<Point> kInsideKeep{{40, 180, Shade::kBlack},
+                                     {600, 180, Shade::kBlack},
+                                     {92, 180, Shade::kInside},
+                                     {548, 180, Shade::kInside},
+                                     {320, 8, Shade::kInside}};
+const std::vector<Point> kQuarterStretch{{8, 180, Shade::kFrame},
+                                         {320, 8, Shade::kFrame},
+                                         {632, 352, Shade::kInside},
+                                         {320, 180, Shade::kInside}};
 
 class AspectTest : public ::testing::TestWithParam<AspectCase> {
  protected:
@@ -146,6 +164,10 @@ TEST_P(AspectTest, DestinationShowsBarsAndPictureWhereTheModeSays) {
   EXPECT_EQ(Ask("where a destination"), std::to_string(left) + " " + std::to_string(top) + " " +
                                             std::to_string(kWidth) + " " + std::to_string(kHeight))
       << "the aspect moves the picture, never the destination";
+  if (c.source != nullptr) {
+    ASSERT_EQ(Send(std::string("put a source at ") + c.source).code, 0);
+    EXPECT_EQ(Ask("where a source"), c.source);
+  }
   if (c.playing) ASSERT_EQ(Send("play a repeat").code, 0);
   std::string wrong;
   Eventually([&] { return (wrong = Mismatches(c, left, top)).empty(); }, 3000);
@@ -172,7 +194,16 @@ INSTANTIATE_TEST_SUITE_P(
                       AspectCase{"WideCropAfterKeep", "band43.mp4", "crop", kWideCrop, false,
                                  Order::kKeepThenAspect},
                       AspectCase{"TallKeepPlaying", "bandtall.mp4", "keep", kTallKeep, false,
-                                 Order::kPutThenAspect, true}),
+                                 Order::kPutThenAspect, true},
+                      // The inside alone (4:3 too), stretched: no frame anywhere.
+                      AspectCase{"WideInsideStretch", "band43.mp4", "stretch", kInsideStretch,
+                                 false, Order::kPutThenAspect, false, "40 30 240 180"},
+                      // Kept: black bars, and none of the frame around the part shows in them.
+                      AspectCase{"WideInsideKeep", "band43.mp4", "keep", kInsideKeep, false,
+                                 Order::kPutThenAspect, false, "40 30 240 180"},
+                      // The top-left quarter: its frame at the destination's left and top edges.
+                      AspectCase{"WideQuarterStretch", "band43.mp4", "stretch", kQuarterStretch,
+                                 false, Order::kPutThenAspect, false, "0 0 160 120"}),
     CaseName);
 
 }  // namespace

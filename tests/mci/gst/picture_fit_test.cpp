@@ -41,5 +41,30 @@ TEST(FitPicture, EachModeInEachShape) {
   }
 }
 
+// The whole picture placed so that a part of it fills the shown rectangle.
+TEST(PlaceWholePicture, ThePartFillsTheRectangle) {
+  const Rect whole = PlaceWholePicture(640, 360, {0, 0, 320, 240}, 320, 240);
+  EXPECT_EQ(whole.x, 0);
+  EXPECT_EQ(whole.y, 0);
+  EXPECT_EQ(whole.width, 640);
+  EXPECT_EQ(whole.height, 360);
+  const Rect inside = PlaceWholePicture(480, 360, {40, 30, 240, 180}, 320, 240);
+  EXPECT_EQ(inside.x, -80);
+  EXPECT_EQ(inside.y, -60);
+  EXPECT_EQ(inside.width, 640);
+  EXPECT_EQ(inside.height, 480);
+}
+
+// A zoom into one pixel would scale every frame past any memory: it is held at the
+// limit, with the picture's shape and the part in the middle.
+TEST(PlaceWholePicture, AZoomPastTheLimitIsHeldThere) {
+  const Rect zoom = PlaceWholePicture(4096, 4096, {0, 0, 1, 1}, 320, 240);
+  EXPECT_LE(std::int64_t{zoom.width} * zoom.height, kMaxPicturePixels + 8192);
+  EXPECT_GT(std::int64_t{zoom.width} * zoom.height, kMaxPicturePixels * 9 / 10);
+  EXPECT_NEAR(zoom.width * 240.0 / (zoom.height * 320.0), 1.0, 0.01);
+  const double scale = zoom.width / 320.0;
+  EXPECT_NEAR(zoom.x + 0.5 * scale, 2048, 1);  // the part's centre in the middle
+}
+
 }  // namespace
 }  // namespace cinelark::mci::gst

@@ -391,10 +391,31 @@ std::string MpegVideoDevice::MonitorOutput() { return "file"; }
 
 // ---- public: window ---------------------------------------------------------------
 
-Code MpegVideoDevice::WhereSource(Rect& rect) const {
+Code MpegVideoDevice::WhereFrame(Rect& rect) const {
   if (!impl_->facts || !impl_->video->Displayed()) return err::kNoWindow;
   rect = {0, 0, impl_->facts->width, impl_->facts->height};
   return err::kOk;
+}
+
+Code MpegVideoDevice::WhereSource(Rect& rect) const {
+  if (const Code code = WhereFrame(rect); code != err::kOk) return code;
+  rect = impl_->video->Source();
+  return err::kOk;
+}
+
+Code MpegVideoDevice::PutSource(const std::optional<Rect>& rect) {
+  std::lock_guard lock(impl_->mutex);
+  if (!impl_->facts) return err::kNoWindow;
+  if (const Code code = impl_->video->SetSource(rect); code != err::kOk) return code;
+  return impl_->Redraw();
+}
+
+Code MpegVideoDevice::PutFrame(const std::optional<Rect>& rect) const {
+  Rect whole;
+  if (const Code code = WhereFrame(whole); code != err::kOk) return code;
+  const bool is_whole = !rect || (rect->x == 0 && rect->y == 0 && rect->width == whole.width &&
+                                  rect->height == whole.height);
+  return is_whole ? err::kOk : err::kUnsupportedFunction;
 }
 
 Code MpegVideoDevice::WhereDestination(bool max, Rect& rect) {

@@ -113,7 +113,13 @@ class MpegVideoDevice {
   static std::string MonitorOutput();  // "file"
 
   // Window. 346 for audio-only media or without an X display.
-  Code WhereSource(Rect& rect) const;
+  Code WhereSource(Rect& rect) const;  // the part put as the source, else the whole picture
+  Code WhereFrame(Rect& rect) const;   // the whole picture: no frame buffer apart from it
+  // The part of the picture that fills the destination; none for all of it. 282 for a
+  // part that is empty or leaves the picture.
+  Code PutSource(const std::optional<Rect>& rect);
+  // `put frame|video`: only the whole picture, which they always are; else 274.
+  Code PutFrame(const std::optional<Rect>& rect) const;
   Code WhereDestination(bool max, Rect& rect);
   Code PutWindow(const std::optional<Rect>& rect);
   Code SetWindowState(WindowState state);

@@ -1,6 +1,7 @@
 #include "picture_fit.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace cinelark::mci::gst {
 namespace {
@@ -32,6 +33,26 @@ Rect FitPicture(Aspect aspect, std::int32_t width, std::int32_t height, std::int
   fit.x = (width - fit.width) / 2;
   fit.y = (height - fit.height) / 2;
   return fit;
+}
+
+Rect PlaceWholePicture(std::int32_t shown_width, std::int32_t shown_height, const Rect& source,
+                       std::int32_t natural_width, std::int32_t natural_height) {
+  if (source.width <= 0 || source.height <= 0) return {0, 0, shown_width, shown_height};
+  double sx = static_cast<double>(shown_width) / source.width;
+  double sy = static_cast<double>(shown_height) / source.height;
+  const double pixels = sx * natural_width * sy * natural_height;
+  if (pixels > static_cast<double>(kMaxPicturePixels)) {
+    const double lower = std::sqrt(static_cast<double>(kMaxPicturePixels) / pixels);
+    sx *= lower;
+    sy *= lower;
+  }
+  const auto round = [](double v) { return static_cast<std::int32_t>(std::lround(v)); };
+  const std::int32_t width = std::max(round(sx * natural_width), 1);
+  const std::int32_t height = std::max(round(sy * natural_height), 1);
+  // The source's centre, scaled, in the middle of the shown rectangle.
+  const double centre_x = (source.x + source.width / 2.0) * sx;
+  const double centre_y = (source.y + source.height / 2.0) * sy;
+  return {round(shown_width / 2.0 - centre_x), round(shown_height / 2.0 - centre_y), width, height};
 }
 
 }  // namespace cinelark::mci::gst

@@ -43,7 +43,7 @@ VideoOutput::VideoOutput(const WindowSpec& where, std::string title, EventBox& e
 VideoOutput::~VideoOutput() {
   std::lock_guard lock(mutex_);
   full_screen_.reset();
-  picture_.reset();
+  pictures_ = {};
   window_.reset();
   sink_.Close();
   // The sink has closed its X connection: no error about these windows can follow.
@@ -63,34 +63,44 @@ void VideoOutput::WantSizeLocked() {
 }
 
 x11::Size VideoOutput::LayOutPictureLocked(x11::Size destination) {
-  if (aspect_ == Aspect::kStretch) {
-    if (picture_) {
+  if (aspect_ == Aspect::kStretch && !source_) {
+    if (pictures_.picture) {
       Retarget(window_->Id());
-      picture_.reset();
+      pictures_ = {};
     }
     return destination;
   }
-  Rect fit = FitPicture(aspect_, destination.width, destination.height, width_, height_);
+  const Rect source = source_.value_or(Rect{0, 0, width_, height_});
+  Rect fit =
+      FitPicture(aspect_, destination.width, destination.height, source.width, source.height);
   // X sizes end at 32767: a crop of an extreme shape is cut there, a little less exact.
   constexpr std::int32_t kLargest = 32767;
   fit.width = std::min(fit.width, kLargest);
   fit.height = std::min(fit.height, kLargest);
   fit.x = (destination.width - fit.width) / 2;
   fit.y = (destination.height - fit.height) / 2;
-  const x11::Size size{fit.width, fit.height};
-  if (!picture_) {
-    std::unique_ptr<x11::Window> inner;
-    if (x11::Window::CreateChild(window_->Id(), size, inner) != x11::Error::kNone) {
-      return destination;  // stretched, as without a window for the picture
+  Rect whole = PlaceWholePicture(fit.width, fit.height, source, width_, height_);
+  whole.width = std::min(whole.width, kLargest);
+  whole.height = std::min(whole.height, kLargest);
+  if (!pictures_.picture) {
+    PictureWindows made;
+    if (x11::Window::CreateChild(window_->Id(), {fit.width, fit.height}, made.clip) !=
+            x11::Error::kNone ||
+        x11::Window::CreateChild(made.clip->Id(), {whole.width, whole.height}, made.picture) !=
+            x11::Error::kNone) {
+      return destination;  // stretched, as without windows for the picture
     }
-    picture_ = std::move(inner);
-    Retarget(picture_->Id());
+    pictures_ = std::move(made);
+    Retarget(pictures_.picture->Id());
   }
-  picture_->SetGeometry({fit.x, fit.y, fit.width, fit.height});
+  pictures_.clip->SetGeometry({fit.x, fit.y, fit.width, fit.height});
+  pictures_.picture->SetGeometry({std::clamp(whole.x, -kLargest, kLargest),
+                                  std::clamp(whole.y, -kLargest, kLargest), whole.width,
+                                  whole.height});
   // What the sink drew over the whole window before stays where no picture covers it:
   // the bars are painted black again.
   window_->Clear();
-  return size;
+  return {whole.width, whole.height};
 }
 
 std::uint64_t VideoOutput::WindowIdLocked() const {
@@ -100,7 +110,7 @@ std::uint64_t VideoOutput::WindowIdLocked() const {
 
 std::uint64_t VideoOutput::TargetLocked() const {
   if (full_screen_) return full_screen_->Id();
-  return picture_ ? picture_->Id() : WindowIdLocked();
+  return pictures_.picture ? pictures_.picture->Id() : WindowIdLocked();
 }
 
 void VideoOutput::Retarget(std::uint64_t xid) {
@@ -155,13 +165,13 @@ Code VideoOutput::SetHandle(std::uint64_t xid) {
     }
     // The old windows live until the sink draws elsewhere; the picture's goes first.
     std::unique_ptr<x11::Window> old_window = std::move(window_);
-    std::unique_ptr<x11::Window> old_picture = std::move(picture_);
+    PictureWindows old_pictures = std::move(pictures_);
     const WindowSpec old_spec = std::exchange(spec_, next);
     if (next.kind != WindowSpec::Kind::kHandle &&
         MakeWindowLocked({std::max(width_, 1), std::max(height_, 1)}) != x11::Error::kNone) {
       spec_ = old_spec;  // nothing changed
       window_ = std::move(old_window);
-      picture_ = std::move(old_picture);
+      pictures_ = std::move(old_pictures);
       return err::kCreateWindow;
     }
     if (!full_screen_) Retarget(TargetLocked());
@@ -254,7 +264,7 @@ Code VideoOutput::PutHandle(const std::optional<Rect>& rect) {
     // The whole host window again.
     if (window_) {
       if (!full_screen_) Retarget(spec_.xid);
-      picture_.reset();
+      pictures_ = {};
       window_.reset();
     }
     return err::kOk;
@@ -327,6 +337,28 @@ void VideoOutput::SetAspect(Aspect aspect) {
 Aspect VideoOutput::CurrentAspect() const {
   std::lock_guard lock(mutex_);
   return aspect_;
+}
+
+Code VideoOutput::SetSource(const std::optional<Rect>& source) {
+  {
+    std::lock_guard lock(mutex_);
+    if (!HasWindow()) return err::kNoWindow;
+    if (source && (source->x < 0 || source->y < 0 || source->width <= 0 || source->height <= 0 ||
+                   source->width > width_ - source->x || source->height > height_ - source->y)) {
+      return err::kOutOfRange;
+    }
+    const bool whole = source && source->x == 0 && source->y == 0 && source->width == width_ &&
+                       source->height == height_;
+    source_ = whole ? std::nullopt : source;
+    WantSizeLocked();
+  }
+  sink_.Refit();  // outside the lock, as in Put()
+  return err::kOk;
+}
+
+Rect VideoOutput::Source() const {
+  std::lock_guard lock(mutex_);
+  return source_.value_or(Rect{0, 0, width_, height_});
 }
 
 Code VideoOutput::SetText(const std::string& text) {

@@ -79,6 +79,11 @@ class VideoOutput {
   // How the picture fills the window put (picture_fit.h). Refits the sink.
   void SetAspect(Aspect aspect);
   Aspect CurrentAspect() const;
+  // `put source [at]`: the part of the picture (in its natural pixels) that fills the
+  // destination; none for all of it. 282 for a part that is empty or leaves the picture,
+  // 346 without a window. `where source` reads it back.
+  Code SetSource(const std::optional<Rect>& source);
+  Rect Source() const;
 
   void ShowForPlay();                      // Own: map the window
   Code Destination(bool max, Rect& rect);  // 346 without a window
@@ -125,9 +130,17 @@ class VideoOutput {
 
   mutable std::mutex mutex_;
   std::unique_ptr<x11::Window> window_;  // Own and Child; Handle's inner window
-  // Inside window_ while the aspect is kept or cropped: the window drawn into.
-  std::unique_ptr<x11::Window> picture_;
+  // While the aspect is kept or cropped, or a part of the picture is put as the source:
+  // `clip` inside window_ where that part is shown, and inside it `picture`, the whole
+  // picture at its scale, the window drawn into. Members in this order, so the picture's
+  // window goes first.
+  struct PictureWindows {
+    std::unique_ptr<x11::Window> clip;
+    std::unique_ptr<x11::Window> picture;
+  };
+  PictureWindows pictures_;
   Aspect aspect_ = Aspect::kStretch;
+  std::optional<Rect> source_;  // the part of the picture shown; none: all of it
   std::unique_ptr<x11::Window> full_screen_;
   Code window_error_ = err::kOk;
   std::vector<std::uint64_t> drawn_into_;  // every window handed to the sink
