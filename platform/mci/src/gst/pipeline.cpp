@@ -293,7 +293,11 @@ GstStateChangeReturn Pipeline::Settle(std::chrono::milliseconds bound) {
 }
 
 bool Pipeline::Seek(const SeekRequest& request) {
-  const auto flags = static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
+  // To the beginning the demuxer's own seek is exact, and it starts the segment at the
+  // first time stamp: an accurate seek to 0 would start it at 0, and an MPEG program or
+  // transport stream (first stamp 0.5 s and more) would play that long of nothing first.
+  const auto flags = static_cast<GstSeekFlags>(
+      request.start == 0 ? GST_SEEK_FLAG_FLUSH : GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
   const gint64 stop = request.stop ? static_cast<gint64>(*request.stop) : -1;
   return Bounded([request, flags, stop](GstElement* playbin) {
     // The stop is always set: left out it would keep the previous segment's, and a play
