@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "parse_cache.h"
 #include "reply.h"
 #include "text_util.h"
 
@@ -41,13 +42,17 @@ class CdAudioAlias final : public Device {
 };
 
 // A file is one track: `status DEV length track 1` asks its length and `position track 1`
-// its start position; any other track is out of range.
-Code OneTrack(Command& command) {
+// its start position; any other track is out of range. The parsed command is shared
+// with later commands of the same text, so one that names a track runs as a copy
+// (`tracked`) with the plain item.
+Code OneTrack(const Command& command, std::optional<Command>& tracked) {
   if (command.verb != Verb::kStatus) return err::kOk;
-  for (Arg& arg : command.args) {
+  for (std::size_t i = 0; i < command.args.size(); ++i) {
+    const Arg& arg = command.args[i];
     if (arg.item != Item::kLengthTrack && arg.item != Item::kPositionTrack) continue;
     if (arg.numbers[0] != 1) return err::kOutOfRange;
-    arg.item = arg.item == Item::kLengthTrack ? Item::kLength : Item::kStartPosition;
+    if (!tracked) tracked = command;
+    tracked->args[i].item = arg.item == Item::kLengthTrack ? Item::kLength : Item::kStartPosition;
   }
   return err::kOk;
 }
@@ -147,9 +152,9 @@ Code Interpreter::RunGuarded(std::string_view text, std::string& reply, std::uin
 }
 
 Code Interpreter::RunParsed(std::string_view text, std::string& reply, std::uintptr_t callback) {
-  ParseResult parsed = Parse(text);
-  if (parsed.code != err::kOk) return parsed.code;
-  const Command& command = parsed.command;
+  const std::shared_ptr<const ParseResult> parsed = ParseCached(text);
+  if (parsed->code != err::kOk) return parsed->code;
+  const Command& command = parsed->command;
   // `test` checks a command and does nothing (the table gives it to no open or close).
   const bool test = command.Has(Item::kTest);
   CloseFinishedAutoOpened();
@@ -172,11 +177,13 @@ Code Interpreter::RunParsed(std::string_view text, std::string& reply, std::uint
     std::lock_guard turn(cdaudio_lock_);
     return test ? err::kOk : cdaudio_->Execute(command, reply);
   }
-  if (const Code code = OneTrack(parsed.command); code != err::kOk) return code;
-  if (command.verb == Verb::kClose) return Close(name, command, callback);
+  std::optional<Command> tracked;
+  if (const Code code = OneTrack(command, tracked); code != err::kOk) return code;
+  const Command& run = tracked ? *tracked : command;
+  if (run.verb == Verb::kClose) return Close(name, run, callback);
   const std::shared_ptr<Slot> slot = FindSlot(name);
-  if (slot == nullptr) return test ? err::kInvalidDeviceName : AutoOpen(command, name, reply);
-  return test ? err::kOk : RunOn(*slot, command, reply, callback);
+  if (slot == nullptr) return test ? err::kInvalidDeviceName : AutoOpen(run, name, reply);
+  return test ? err::kOk : RunOn(*slot, run, reply, callback);
 }
 
 // A command naming a file that is not open opens it (the device type from its name),
