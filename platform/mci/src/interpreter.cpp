@@ -240,10 +240,18 @@ Code Interpreter::RunOn(Slot& slot, const Command& command, std::string& reply,
                         std::uintptr_t callback) {
   std::unique_lock turn(slot.turn);
   if (slot.device == nullptr) return err::kInvalidDeviceName;  // its open failed, or closed
-  const std::uint64_t play_before = slot.device->PlayNumber();
+  // The notification bookkeeping is for a command that asks for a notification or may
+  // end the pending one; most commands (status queries) have neither and skip it. Only
+  // a command holding the turn makes a notification pending, so none appears meanwhile.
+  bool bookkeeping = command.Has(Item::kNotify);
+  if (!bookkeeping) {
+    std::lock_guard lock(slot.notify_mutex);
+    bookkeeping = slot.pending.has_value();
+  }
+  const std::uint64_t play_before = bookkeeping ? slot.device->PlayNumber() : 0;
   const Code code = slot.device->Execute(command, reply);
   if (code != err::kOk) return code;  // a failed command schedules no notification
-  Schedule(slot, command, play_before, callback);
+  if (bookkeeping) Schedule(slot, command, play_before, callback);
   if (!command.Has(Item::kWait)) return code;
   const std::function<Code()> wait = slot.device->WaitFor(command);
   if (!wait) return code;
