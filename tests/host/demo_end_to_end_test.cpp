@@ -158,17 +158,16 @@ void DemoEndToEndTest::PlayAfterStopWhilePlaying() {
 void DemoEndToEndTest::ClosingWhilePlaying() {
   const QString clip = qEnvironmentVariable("CINELARK_TEST_MEDIA") + "/clip320.mp4";
   ModalWatcher modal;
-  modal.ChooseFile(clip);
-  form_ = std::make_unique<FrmMain>(Player::Create(QStringLiteral("Cinelark.cVideoPlayer")));
-  form_->show();
-  QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+  QVERIFY(ShowDemo(modal, clip));
   QTest::mouseClick(Control<QPushButton>(form_.get(), "cmdPlay"), Qt::LeftButton);
   QVERIFY2(modal.texts.isEmpty(), qPrintable(modal.texts.join("|")));
   QVERIFY(Control<QTimer>(form_.get(), "Timer1")->isActive());
-  QTest::qWait(300);
+  // The video window draws inside the player when the window closes.
+  QTRY_VERIFY_WITH_TIMEOUT(ColouredShare(PlayerPixels()) > 0.3, 20000);
   QVERIFY(form_->close());
   form_.reset();
-  QTest::qWait(500);  // the pipeline would have drawn several frames by now
+  player_ = nullptr;
+  QTest::qWait(500);  // the device plays on: several frames for a window gone with the player
   QVERIFY(Player::Create(QStringLiteral("Cinelark.cVideoPlayer")) != nullptr);
 }
 

@@ -3,8 +3,6 @@
 // measured per channel after each command.
 #include <gtest/gtest.h>
 
-#include <thread>
-
 #include "level_meter.h"
 #include "mpegvideo_device.h"
 #include "null_sink.h"
@@ -13,8 +11,10 @@ namespace cinelark::mci {
 namespace {
 
 using namespace std::chrono_literals;
+using audio::testing::AtGains;
 using audio::testing::LevelMeter;
 using audio::testing::NullSink;
+using audio::testing::SteadyAbove;
 
 struct Command {
   const char* what;  // the command string it stands for
@@ -25,6 +25,9 @@ struct Command {
 };
 
 void PrintTo(const Command& c, std::ostream* os) { *os << c.what; }
+
+// Each level is measured over 0.15 s of the recording, once the command is heard.
+constexpr std::int64_t kWindow = 7200;
 
 // Each sequence builds on its rows before; two sequences so each fits the 5 s file.
 const Command kVolumeCommands[] = {
@@ -53,14 +56,6 @@ class DeviceAudio : public ::testing::TestWithParam<std::vector<Command>> {
     ASSERT_TRUE(meter_.WaitForFrames(4800, 5s)) << "the recorder hears nothing";
   }
 
-  // Waits for the command to pass the sink's latency, then measures 0.15 s.
-  std::pair<double, double> Listen() {
-    std::this_thread::sleep_for(300ms);
-    meter_.Reset();
-    EXPECT_TRUE(meter_.WaitForFrames(7200, 5s));
-    return {meter_.Rms(0), meter_.Rms(1)};
-  }
-
   std::string file_;
   NullSink sink_;
   LevelMeter meter_;
@@ -75,13 +70,14 @@ TEST_P(DeviceAudio, EachCommandIsHeard) {
   std::unique_ptr<MpegVideoDevice> device;
   ASSERT_EQ(MpegVideoDevice::Open(file_, {}, device), err::kOk);
   ASSERT_EQ(device->Play(std::nullopt, std::nullopt, false, false), err::kOk);
-  const auto [left0, right0] = Listen();
+  const auto [left0, right0] = meter_.ListenUntil(kWindow, SteadyAbove(0.05), 3s);
   ASSERT_GT(left0, 0.05) << "the left tone is not heard";
   ASSERT_GT(right0, 0.05) << "the right tone is not heard";
   for (const Command& c : GetParam()) {
     SCOPED_TRACE(c.what);
     ASSERT_EQ(Send(*device, c), err::kOk);
-    const auto [left, right] = Listen();
+    const auto [left, right] =
+        meter_.ListenUntil(kWindow, AtGains(left0, right0, c.left, c.right, 0.06), 3s);
     EXPECT_NEAR(left, c.left * left0, 0.06 * left0);
     EXPECT_NEAR(right, c.right * right0, 0.06 * right0);
     EXPECT_EQ(device->AudioOn(), c.left > 0 || c.right > 0 || c.kind == Command::kVolume);

@@ -25,6 +25,9 @@ struct Change {
   double left, right;  // gains heard afterwards, relative to the start
 };
 
+// Each level is measured over 0.3 s of the recording, once the change is heard.
+constexpr std::int64_t kWindow = 14400;
+
 // One sequence, each row building on the one before.
 const Change kChanges[] = {
     {"volume 500", Change::kVolume, Channel::kAll, 500, 0.5, 0.5},
@@ -65,14 +68,6 @@ class HeardLevels : public ::testing::Test {
     ASSERT_EQ(testing::StartPlaying(player_, 5s), "");
   }
 
-  // Waits for a change to pass the sink's latency, then measures 0.3 s.
-  std::pair<double, double> Listen() {
-    std::this_thread::sleep_for(400ms);
-    meter_.Reset();
-    EXPECT_TRUE(meter_.WaitForFrames(14400, 5s));
-    return {meter_.Rms(0), meter_.Rms(1)};
-  }
-
   NullSink sink_;
   LevelMeter meter_;
   GstElement* player_ = nullptr;
@@ -83,7 +78,7 @@ TEST_F(HeardLevels, FollowEachVolumeAndChannelChange) {
   auto bin = AudioSink::Create(error);
   ASSERT_NE(bin, nullptr) << error;
   Play(*bin);
-  const auto [left0, right0] = Listen();
+  const auto [left0, right0] = meter_.ListenUntil(kWindow, testing::SteadyAbove(0.2), 5s);
   ASSERT_GT(left0, 0.2) << "the tone is not heard on the left";
   ASSERT_GT(right0, 0.2) << "the tone is not heard on the right";
 
@@ -97,7 +92,8 @@ TEST_F(HeardLevels, FollowEachVolumeAndChannelChange) {
         bin->SetOn(c.channel, c.value != 0);
       }
     }).join();
-    const auto [left, right] = Listen();
+    const auto [left, right] =
+        meter_.ListenUntil(kWindow, testing::AtGains(left0, right0, c.left, c.right, 0.05), 5s);
     EXPECT_NEAR(left, c.left * left0, 0.05 * left0);
     EXPECT_NEAR(right, c.right * right0, 0.05 * right0);
   }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <thread>
 
 namespace cinelark::mci::audio::testing {
@@ -103,6 +104,39 @@ bool LevelMeter::WaitForFrames(std::int64_t count, std::chrono::milliseconds tim
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   return true;
+}
+
+std::pair<double, double> LevelMeter::ListenUntil(std::int64_t frames,
+                                                  const std::function<bool(double, double)>& heard,
+                                                  std::chrono::milliseconds timeout) {
+  using Clock = std::chrono::steady_clock;
+  const auto end = Clock::now() + timeout;
+  const double none = std::numeric_limits<double>::quiet_NaN();
+  std::pair<double, double> levels{none, none};
+  do {
+    Reset();
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
+    if (!WaitForFrames(frames, std::max(left, std::chrono::milliseconds(0)))) break;
+    levels = {Rms(0), Rms(1)};
+  } while (!heard(levels.first, levels.second) && Clock::now() < end);
+  return levels;
+}
+
+std::function<bool(double, double)> SteadyAbove(double level) {
+  return [level, before = std::pair{0.0, 0.0}](double left, double right) mutable {
+    const auto close = [](double a, double b) { return std::abs(a - b) <= 0.03 * b; };
+    const bool steady = close(left, before.first) && close(right, before.second);
+    before = {left, right};
+    return left > level && right > level && steady;
+  };
+}
+
+std::function<bool(double, double)> AtGains(double base_left, double base_right, double left_gain,
+                                            double right_gain, double tolerance) {
+  return [=](double left, double right) {
+    return std::abs(left - left_gain * base_left) <= tolerance * base_left &&
+           std::abs(right - right_gain * base_right) <= tolerance * base_right;
+  };
 }
 
 std::string RunToEnd(GstElement* pipeline, std::chrono::milliseconds timeout) {

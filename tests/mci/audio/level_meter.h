@@ -7,8 +7,10 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace cinelark::mci::audio::testing {
@@ -27,6 +29,15 @@ class LevelMeter {
   // Waits (bounded by `timeout`) until at least `count` frames were measured since reset.
   bool WaitForFrames(std::int64_t count, std::chrono::milliseconds timeout) const;
 
+  // Measures windows of `frames` frames, one after another, until `heard(left, right)`
+  // holds for one or `timeout` has passed, and returns the last full window's levels; NaN
+  // (which fails every expectation) when no window filled in time. A change reaches
+  // the recorder after the latency of the sinks on the way, which a loaded machine
+  // stretches; waiting for the level itself needs no guess of that latency.
+  std::pair<double, double> ListenUntil(std::int64_t frames,
+                                        const std::function<bool(double, double)>& heard,
+                                        std::chrono::milliseconds timeout);
+
  private:
   static void OnHandoff(GstElement*, GstBuffer* buffer, GstPad*, gpointer self);
   void Add(const float* samples, std::size_t count);
@@ -38,6 +49,13 @@ class LevelMeter {
   std::vector<double> blocks_[2];  // level of each full block
   std::int64_t frames_ = 0;
 };
+
+// Conditions for ListenUntil: both channels above `level` and steady (within 3 % of the
+// window before: the first windows of a play may be louder); each channel at its `gain`
+// of a level measured before (`base`), within `tolerance` times that level.
+std::function<bool(double, double)> SteadyAbove(double level);
+std::function<bool(double, double)> AtGains(double base_left, double base_right, double left_gain,
+                                            double right_gain, double tolerance);
 
 // Runs `pipeline` to its end (or error), bounded by `timeout`. Returns "" on a clean end
 // of stream, otherwise what went wrong. The pipeline is left in NULL state.

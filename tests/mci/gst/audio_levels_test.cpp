@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
+#include <functional>
 
 #include "device_fixture.h"
 #include "null_sink.h"
@@ -44,14 +44,12 @@ TEST(HeardLevels, VolumesAndChannelSwitchesChangeWhatIsHeard) {
   ASSERT_EQ(sink.Record(meter), "");
   auto device = OpenOrFail("clip320.mp4", {WindowSpec::Kind::kOwn, 0});
   ASSERT_TRUE(device);
-  const auto measure = [&] {
-    std::this_thread::sleep_for(250ms);  // past the sink's latency
-    meter.Reset();
-    EXPECT_TRUE(meter.WaitForFrames(4800, 2s));
-    return std::pair{meter.Rms(0), meter.Rms(1)};
+  // 0.1 s of the recording, once the change is heard.
+  const auto measure = [&](const std::function<bool(double, double)>& heard) {
+    return meter.ListenUntil(4800, heard, 5s);
   };
   ASSERT_EQ(device->Play(0, std::nullopt, false, false), err::kOk);
-  const auto [baseLeft, baseRight] = measure();
+  const auto [baseLeft, baseRight] = measure(audio::testing::SteadyAbove(0.05));
   ASSERT_GT(baseLeft, 0.05);
   ASSERT_GT(baseRight, 0.05);
   for (const LevelCase& c : kCases) {
@@ -61,7 +59,8 @@ TEST(HeardLevels, VolumesAndChannelSwitchesChangeWhatIsHeard) {
     ASSERT_EQ(device->SetAudio(Channel::kLeft, c.left_on), err::kOk);
     ASSERT_EQ(device->SetAudio(Channel::kRight, c.right_on), err::kOk);
     EXPECT_EQ(device->AudioOn(), c.left_on || c.right_on);
-    const auto [left, right] = measure();
+    const auto [left, right] =
+        measure(audio::testing::AtGains(baseLeft, baseRight, c.expect_left, c.expect_right, 0.1));
     EXPECT_NEAR(left / baseLeft, c.expect_left, 0.1) << c.what;
     EXPECT_NEAR(right / baseRight, c.expect_right, 0.1) << c.what;
     ASSERT_EQ(device->SetAudio(Channel::kAll, true), err::kOk);
