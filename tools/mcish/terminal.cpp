@@ -76,13 +76,13 @@ char** Complete(const char* text, int start, int /*end*/) {
 }
 
 void StartEditing() {
-  static const bool started = [] {
+  static const bool kStarted = [] {
     rl_readline_name = "mcish";
     rl_attempted_completion_function = Complete;
     using_history();
     return true;
   }();
-  (void)started;
+  (void)kStarted;
 }
 
 }  // namespace
