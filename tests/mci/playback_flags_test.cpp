@@ -140,6 +140,8 @@ TEST_F(PlaybackFlags, SetAudioAndSetVideoSwitches) {
       {"setaudio v on off", 284},
       {"setaudio v bass to 500", 274},
       {"setaudio v treble to 500", 274},
+      {"status v bass", 274},
+      {"status v treble", 274},
       {"status v left volume", 0, "1000"},
       {"setvideo v off"},
       {"status v video", 0, "off"},

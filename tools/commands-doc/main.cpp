@@ -47,6 +47,7 @@ std::string_view ReplyOf(Verb verb, const Row& row) {
     if (row.item == Item::kWindowHandle) return "the X11 window id in decimal";
     // Rewritten by the interpreter into `length` and `start position` (one track).
     if (row.item == Item::kLengthTrack || row.item == Item::kPositionTrack) return kNumber;
+    if (row.item == Item::kBass || row.item == Item::kTreble) return "none: 274, no tone controls";
     if (row.item == Item::kWindowVisible || row.item == Item::kWindowMinimized ||
         row.item == Item::kWindowMaximized) {
       return kTrueFalse;

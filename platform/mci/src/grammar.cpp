@@ -124,6 +124,9 @@ constexpr std::array kStatus{Row{"window handle", Item::kWindowHandle, Shape::kN
                              // A file is one track: N is 1.
                              Row{"length track", Item::kLengthTrack, Shape::kInt32, 1},
                              Row{"position track", Item::kPositionTrack, Shape::kInt32, 1},
+                             // Read back what setaudio takes; no device has tone controls.
+                             Row{"bass", Item::kBass, Shape::kNone, 1},
+                             Row{"treble", Item::kTreble, Shape::kNone, 1},
                              CINELARK_MCI_STATUS_ITEMS(CINELARK_MCI_STATUS_ROW)
                                  CINELARK_MCI_WAVE_STATUS_ITEMS(CINELARK_MCI_STATUS_ROW)};
 #undef CINELARK_MCI_STATUS_ROW
