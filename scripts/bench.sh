@@ -130,6 +130,11 @@ cores=$(nproc)
   device_memory_figure
   progress "in-process figures (seeks, round trips)"
   "$build/bin/cinelark-bench-micro" --benchmark_color=false 2>"$build/bench-micro.log"
+  progress "allocations per call (status, set, GetPositionInMS)"
+  for kind in status set dispatch; do
+    "$build/bin/cinelark-bench-micro" --calls "$kind" 1000 2>>"$build/bench-micro.log" ||
+      printf '%s: C++ heap allocations per call\tcinelark\tfailed\tallocations\n' "$kind"
+  done
 } | record
 
 progress "done on $cores cores (of $(getconf _NPROCESSORS_ONLN)); raw rows in $results"
