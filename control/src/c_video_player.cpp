@@ -35,6 +35,8 @@ cVideoPlayer::cVideoPlayer()
       members_(ServiceBinding::Default(), *this) {
   RequireGuiThread();
   widget_ = new VideoPlayerWidget;
+  // A movie opened into the surface follows its window when Qt makes it anew.
+  widget_->OnSurfaceChange([this] { members_.SurfaceChanged(); });
   ServerLifetime().ObjectCreated();
 }
 
@@ -42,6 +44,7 @@ cVideoPlayer::cVideoPlayer()
 // parent went first) or the application is gone (deleting a widget then would crash).
 cVideoPlayer::~cVideoPlayer() {
   events_->UnadviseAll();
+  if (widget_) widget_->OnSurfaceChange({});
   if (widget_ && QCoreApplication::instance() != nullptr) delete widget_.data();
   ServerLifetime().ObjectDestroyed();
 }

@@ -60,6 +60,9 @@ std::int32_t VideoPlayerMembers::Open(std::u16string_view quoted_name, std::u16s
     command += after_handle;
   }
   const std::int32_t code = channel_.SendCommand(command);
+  surface_ = code != 0 || !with_handle ? Surface::kNone
+             : after_handle.empty()    ? Surface::kHandle
+                                       : Surface::kParent;
   if (code == 0) site_->Raise(event_id::OpenMedia, &filename_);
   return code;
 }
@@ -84,7 +87,17 @@ std::int32_t VideoPlayerMembers::OpenMovie() {
   return Open(filename_, u" type mpegvideo alias movie handle ", true, u"");
 }
 
-std::int32_t VideoPlayerMembers::CloseMovie() { return channel_.SendCommand(u"close movie"); }
+std::int32_t VideoPlayerMembers::CloseMovie() {
+  surface_ = Surface::kNone;
+  return channel_.SendCommand(u"close movie");
+}
+
+void VideoPlayerMembers::SurfaceChanged() {
+  if (surface_ == Surface::kNone) return;
+  const std::u16string_view verb =
+      surface_ == Surface::kParent ? u"window movie parent " : u"window movie handle ";
+  channel_.SendCommand(std::u16string(verb) + DecimalText(site_->SurfaceHandle()));
+}
 
 std::u16string VideoPlayerMembers::CheckError(const std::int32_t* lErr) {
   const std::int32_t code = (lErr != nullptr && *lErr != 0) ? *lErr : error_;

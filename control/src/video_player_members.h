@@ -62,7 +62,17 @@ class VideoPlayerMembers {
 #undef CINELARK_MEMBERS_PROPERTY
 #undef CINELARK_MEMBERS_METHOD
 
+  // The surface's window was made anew under another id (Qt recreates it, for example on
+  // reparenting into another top-level): a movie opened into it follows, with `window
+  // movie parent ID` (opened as its child) or `window movie handle ID`. Sends nothing
+  // for a movie in a window of its own, or when none is open through the members.
+  void SurfaceChanged();
+
  private:
+  // How the open movie shows: in a window of its own, as a child of the surface, or
+  // straight into it.
+  enum class Surface { kNone, kParent, kHandle };
+
   // A transport command: its code, and `event_id` raised when that code is 0.
   std::int32_t Transport(std::u16string_view command, std::int32_t event_id);
   // QueryReply with the code stored in `Error`.
@@ -83,6 +93,7 @@ class VideoPlayerMembers {
   Site* site_;
   std::int32_t error_ = 0;
   std::u16string filename_;
+  Surface surface_ = Surface::kNone;
 };
 
 // Decimal text of a Long: digits, a minus sign when negative, no blank, no grouping.

@@ -44,7 +44,10 @@ void VideoPlayerWidget::resizeEvent(QResizeEvent* event) {
 }
 
 bool VideoPlayerWidget::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == picture_box_ && event->type() == QEvent::WinIdChange) ++id_changes_;
+  if (watched == picture_box_ && event->type() == QEvent::WinIdChange) {
+    ++id_changes_;
+    if (on_surface_change_) on_surface_change_();
+  }
   return QWidget::eventFilter(watched, event);
 }
 

@@ -19,6 +19,7 @@
 
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 
 namespace cinelark {
 
@@ -35,6 +36,8 @@ class VideoPlayerWidget final : public QWidget {
   std::int32_t SurfaceHandle();
   // How many times the surface's native window id changed after it was first made.
   int WindowIdChanges() const { return id_changes_; }
+  // Called on each such change, once the new id exists.
+  void OnSurfaceChange(std::function<void()> handler) { on_surface_change_ = std::move(handler); }
 
   // Pixels for a length in twips at `dpi` dots per inch: twips / (1440 / dpi), rounded
   // half to even.
@@ -47,6 +50,7 @@ class VideoPlayerWidget final : public QWidget {
  private:
   QWidget* picture_box_;
   int id_changes_ = 0;
+  std::function<void()> on_surface_change_;
 };
 
 }  // namespace cinelark

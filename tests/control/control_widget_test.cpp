@@ -1,5 +1,7 @@
 // The control's widget: design size, the surface following the control's size, the
 // native surface window, and the widget's lifetime against the object's.
+#include <QCoreApplication>
+#include <QEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -145,6 +147,28 @@ TEST_F(ControlTest, ReparentingKeepsTheSurfaceHandleCurrent) {
       static_cast<std::int32_t>(static_cast<std::uint32_t>(Surface(widget)->winId()));
   EXPECT_EQ(Scripted::Commands().back(), "open \"a\" type mpegvideo alias movie parent " +
                                              std::to_string(handle) + " style child ");
+  widget->setParent(nullptr);
+}
+
+// When Qt makes the surface's window anew (it tells the surface with WinIdChange), the
+// movie opened into it is told the current id at once, without a new open. The event is
+// sent here: whether Qt makes the window anew on a reparent depends on the platform.
+TEST_F(ControlTest, ASurfaceWindowChangeReachesTheOpenMovie) {
+  QWidget window;
+  QWidget* widget = Widget();
+  widget->setParent(&window);
+  window.show();
+  CallLong(member_id::OpenMovieWindow, {Variant::FromString(u"a"), Variant::FromBoolean(0)});
+  const std::size_t sent = Scripted::Commands().size();
+  QEvent change(QEvent::WinIdChange);
+  QCoreApplication::sendEvent(Surface(widget), &change);
+  const auto handle =
+      static_cast<std::int32_t>(static_cast<std::uint32_t>(Surface(widget)->winId()));
+  ASSERT_EQ(Scripted::Commands().size(), sent + 1);
+  EXPECT_EQ(Scripted::Commands().back(), "window movie parent " + std::to_string(handle));
+  CallLong(member_id::CloseMovie, {});
+  QCoreApplication::sendEvent(Surface(widget), &change);
+  EXPECT_EQ(Scripted::Commands().back(), "close movie") << "nothing open follows";
   widget->setParent(nullptr);
 }
 

@@ -174,6 +174,7 @@ TEST_F(DisplayCommands, WindowHandleAndHandleDefault) {
       {"window v handle", 270},
       {"window v handle default 5", 305},
       {"window v handle 4294967296", 282},
+      {"window v parent " + h, 274},  // its own window has no parent to change
       {"open {audio.ogg} alias o"},
       {"window o handle " + h, 346},
       {"window o handle default", 346},

@@ -174,6 +174,8 @@ constexpr std::array kWindow{
     Row{"text", Item::kWindowText, Shape::kText, 1},
     Row{"handle", Item::kHandle, Shape::kWindowId, 1},
     Row{"handle default", Item::kHandleDefault, Shape::kNone, 1},
+    // Beyond the classic set: a child window follows its host's window to a new id.
+    Row{"parent", Item::kParent, Shape::kWindowId, 1},
     Row{"show maximized", Item::kShowMaximized, Shape::kNone, 1},
     Row{"show minimized", Item::kShowMinimized, Shape::kNone, 1},
     Row{"show min noactive", Item::kShowMinNoActive, Shape::kNone, 1},

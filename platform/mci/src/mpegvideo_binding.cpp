@@ -259,6 +259,9 @@ Code Window(Video& video, const Command&, const Arg* arg, const std::string&, st
     return video.SetWindowHandle(static_cast<std::uint64_t>(arg->numbers[0]));
   }
   if (arg->item == Item::kHandleDefault) return video.SetWindowHandle(0);
+  if (arg->item == Item::kParent) {
+    return video.SetWindowParent(static_cast<std::uint64_t>(arg->numbers[0]));
+  }
   constexpr std::array<std::pair<Word, WindowState>, 5> kStates{
       {{Word::kHide, WindowState::kHide},
        {Word::kShow, WindowState::kShow},

@@ -441,6 +441,13 @@ Code MpegVideoDevice::SetWindowState(WindowState state) {
   return hidden ? err::kOk : impl_->Redraw();
 }
 
+Code MpegVideoDevice::SetWindowParent(std::uint64_t xid) {
+  std::lock_guard lock(impl_->mutex);
+  if (!impl_->facts) return err::kNoWindow;
+  if (const Code code = impl_->video->SetParent(xid); code != err::kOk) return code;
+  return impl_->Redraw();
+}
+
 Code MpegVideoDevice::SetWindowHandle(std::uint64_t xid) {
   std::lock_guard lock(impl_->mutex);
   if (!impl_->facts) return err::kNoWindow;

@@ -128,6 +128,9 @@ class MpegVideoDevice {
   // device was opened with (its own top-level window when it was opened with a handle).
   // 347 when H names no window.
   Code SetWindowHandle(std::uint64_t xid);
+  // `window DEV parent H` (beyond the classic set): a child window moves into the host's
+  // window H, at the same place and size; 274 for other windows, 347 when H names none.
+  Code SetWindowParent(std::uint64_t xid);
   Code SetWindowText(const std::string& text);  // the caption; 346 for audio-only media
   Code WindowText(std::string& text);
   // What `status ... window ...` reports; 346 for audio-only media.

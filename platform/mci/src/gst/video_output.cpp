@@ -57,6 +57,7 @@ void VideoOutput::WantSizeLocked() {
   x11::Size size{width_, height_};
   x11::Rect now;
   if (window_ && window_->Geometry(now) == x11::Error::kNone) {
+    placed_ = now;
     size = LayOutPictureLocked({now.width, now.height});
   }
   sink_.Want(size);
@@ -158,26 +159,59 @@ Code VideoOutput::SetHandle(std::uint64_t xid) {
     if (!sink_.Displayed()) return err::kNoWindow;
     WindowSpec next{WindowSpec::Kind::kHandle, xid};
     if (xid == 0) next = opened_.kind == WindowSpec::Kind::kHandle ? WindowSpec{} : opened_;
-    x11::Rect host;
-    if (next.kind != WindowSpec::Kind::kOwn &&
-        x11::WindowGeometry(next.xid, host) != x11::Error::kNone) {
-      return err::kCreateWindow;
-    }
-    // The old windows live until the sink draws elsewhere; the picture's goes first.
-    std::unique_ptr<x11::Window> old_window = std::move(window_);
-    PictureWindows old_pictures = std::move(pictures_);
-    const WindowSpec old_spec = std::exchange(spec_, next);
-    if (next.kind != WindowSpec::Kind::kHandle &&
-        MakeWindowLocked({std::max(width_, 1), std::max(height_, 1)}) != x11::Error::kNone) {
-      spec_ = old_spec;  // nothing changed
-      window_ = std::move(old_window);
-      pictures_ = std::move(old_pictures);
-      return err::kCreateWindow;
-    }
-    if (!full_screen_) Retarget(TargetLocked());
-    WantSizeLocked();
+    // From one host's window to another's, a rectangle put inside stays put.
+    const bool keep_place =
+        next.kind == WindowSpec::Kind::kHandle && spec_.kind == WindowSpec::Kind::kHandle;
+    if (const Code code = RehostLocked(next, keep_place); code != err::kOk) return code;
   }
   sink_.Refit();  // outside the lock, as in Put()
+  return err::kOk;
+}
+
+Code VideoOutput::SetParent(std::uint64_t xid) {
+  {
+    std::lock_guard lock(mutex_);
+    if (!HasWindow()) return err::kNoWindow;
+    if (spec_.kind != WindowSpec::Kind::kChild) return err::kUnsupportedFunction;
+    if (const Code code = RehostLocked({WindowSpec::Kind::kChild, xid}, true); code != err::kOk) {
+      return code;
+    }
+  }
+  sink_.Refit();  // outside the lock, as in Put()
+  return err::kOk;
+}
+
+Code VideoOutput::RehostLocked(const WindowSpec& next, bool keep_place) {
+  x11::Rect host;
+  if (next.kind != WindowSpec::Kind::kOwn &&
+      x11::WindowGeometry(next.xid, host) != x11::Error::kNone) {
+    return err::kCreateWindow;
+  }
+  // Where our window was last seen: the old host may already have taken it with it.
+  const x11::Rect place = placed_;
+  keep_place = keep_place && window_ && place.width > 0 && place.height > 0;
+  // The old windows live until the sink draws elsewhere; the picture's goes first.
+  std::unique_ptr<x11::Window> old_window = std::move(window_);
+  PictureWindows old_pictures = std::move(pictures_);
+  const WindowSpec old_spec = std::exchange(spec_, next);
+  x11::Error error = x11::Error::kNone;
+  if (next.kind != WindowSpec::Kind::kHandle) {
+    const x11::Size size = keep_place ? x11::Size{place.width, place.height}
+                                      : x11::Size{std::max(width_, 1), std::max(height_, 1)};
+    error = MakeWindowLocked(size);
+    if (error == x11::Error::kNone && keep_place) error = window_->Move(place.x, place.y);
+  } else if (keep_place &&
+             PutHandle(Rect{place.x, place.y, place.width, place.height}) != err::kOk) {
+    error = x11::Error::kFailed;
+  }
+  if (error != x11::Error::kNone) {
+    spec_ = old_spec;  // nothing changed
+    window_ = std::move(old_window);
+    pictures_ = std::move(old_pictures);
+    return err::kCreateWindow;
+  }
+  if (!full_screen_) Retarget(TargetLocked());
+  WantSizeLocked();
   return err::kOk;
 }
 

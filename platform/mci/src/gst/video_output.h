@@ -94,6 +94,10 @@ class VideoOutput {
   // windows that are no longer needed go once the sink draws elsewhere. 347 for an id
   // that names no window, 346 without a display.
   Code SetHandle(std::uint64_t xid);
+  // `window DEV parent H`, for a child window only (else 274): the child is made anew in
+  // the host's window H at the same place and size, as when the host's window was
+  // recreated under another id. 347 when H names no window.
+  Code SetParent(std::uint64_t xid);
   // The window's caption: our top-level window shows it in its title bar; for child and
   // host windows it is only kept. 346 without a window.
   Code SetText(const std::string& text);
@@ -117,6 +121,9 @@ class VideoOutput {
   Code PutOwn(const std::optional<Rect>& rect);
   // Makes window_ for spec_ (Own or Child) at `size`.
   x11::Error MakeWindowLocked(x11::Size size);
+  // Moves the picture to the windows `next` asks for; `keep_place` makes ours at the place
+  // and size it had. 347, and nothing changed, when that fails.
+  Code RehostLocked(const WindowSpec& next, bool keep_place);
   x11::Window* StateWindow() const;
   void WantSizeLocked();
   void WantFullScreenSizeLocked();
@@ -141,6 +148,7 @@ class VideoOutput {
   PictureWindows pictures_;
   Aspect aspect_ = Aspect::kStretch;
   std::optional<Rect> source_;  // the part of the picture shown; none: all of it
+  x11::Rect placed_;            // window_'s geometry when last laid out
   std::unique_ptr<x11::Window> full_screen_;
   Code window_error_ = err::kOk;
   std::vector<std::uint64_t> drawn_into_;  // every window handed to the sink
