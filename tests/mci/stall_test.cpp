@@ -21,6 +21,7 @@
 #include <string>
 #include <thread>
 
+#include "gst/x_probe.h"
 #include "service_client.h"
 
 namespace {
@@ -127,6 +128,22 @@ TEST_F(Stall, SeekIntoAStalledPartGives276AndCloseFreesTheAlias) {
   ASSERT_EQ(Send("open " + Quoted(MediaPath("clip320.mp4")) + " alias s").code, 0);
   EXPECT_EQ(Send("play s from 4000 wait").code, 0);
   EXPECT_EQ(Ask("status other mode"), "stopped");
+}
+
+// A stalled pipeline keeps its outputs until it stops, which this one never does; the
+// device's window still leaves the screen at close.
+TEST_F(Stall, CloseOfAStalledDeviceTakesItsWindowOffTheScreen) {
+  mci::test::XProbe x;
+  if (!x.Ok()) GTEST_SKIP() << "needs an X display (run under scripts/test-env.sh)";
+  ASSERT_EQ(Send("open " + Quoted(StallingCopy(200000)) + " alias s").code, 0);
+  ASSERT_EQ(Send("window s state show").code, 0);
+  const std::uint64_t window = std::stoull(Ask("status s window handle"));
+  const auto shown = x.GeometryOf(window);
+  ASSERT_TRUE(shown && shown->viewable);
+  ASSERT_EQ(Send("seek s to 4800").code, 276);
+  EXPECT_EQ(Send("close s").code, 0);
+  const auto closed = x.GeometryOf(window);
+  EXPECT_FALSE(closed && closed->viewable) << "the window of the closed device is still shown";
 }
 
 }  // namespace

@@ -50,8 +50,10 @@ struct MpegVideoDevice::Impl {
   std::mutex mutex;
   gst::EventBox events;
   gst::Reports taken;  // the reports already acted on
-  std::unique_ptr<gst::VideoOutput> video;
-  std::unique_ptr<audio::AudioSink> audio;
+  // Shared with the pipeline's calls (Pipeline::KeepAlive): a pipeline that stalls in its
+  // teardown may still draw and play into them after the device has gone.
+  std::shared_ptr<gst::VideoOutput> video;
+  std::shared_ptr<audio::AudioSink> audio;
   std::unique_ptr<gst::Pipeline> pipeline;
   std::thread watcher;
 

@@ -62,7 +62,7 @@ std::string StreamTag(GstElement* playbin, bool video, const char* tag) {
 Code MpegVideoDevice::Impl::Open(const std::string& path, const WindowSpec& window) {
   const std::string uri = gst::FileUri(path);
   if (uri.empty()) return err::kFileNotFound;
-  video = std::make_unique<gst::VideoOutput>(window, BaseName(path), events);
+  video = std::make_shared<gst::VideoOutput>(window, BaseName(path), events);
   GstElement* video_sink = video->MakeSink();
   if (const Code code = video->CheckHost(); code != err::kOk) return code;
   std::string audio_error;
@@ -71,6 +71,8 @@ Code MpegVideoDevice::Impl::Open(const std::string& path, const WindowSpec& wind
   pipeline = gst::Pipeline::Create(uri, video_sink, audio ? audio->Bin() : nullptr, events,
                                    [output](GstElement* sink) { output->WindowRequested(sink); });
   if (!pipeline) return err::kCannotLoadDriver;
+  pipeline->KeepAlive(video);
+  pipeline->KeepAlive(audio);
   video->Watch(pipeline->Element());
   if (const Code code = Preroll(); code != err::kOk) return code;
   ReadFacts();
@@ -141,6 +143,13 @@ MpegVideoDevice::Impl::~Impl() {
   if (watcher.joinable()) watcher.join();
   // The pipeline stops before the windows go, so the sink never draws into a window
   // that no longer exists; the windows go before the host's, which may follow at once.
+  // A pipeline that does not stop in time keeps the outputs until it has stopped
+  // (Pipeline::KeepAlive), which a stalled one may never do: our windows leave the
+  // screen now.
+  if (pipeline && pipeline->Stalled()) {
+    video->LeaveFullScreen();
+    (void)video->SetState(WindowState::kHide);
+  }
   pipeline.reset();
   video.reset();
   audio.reset();

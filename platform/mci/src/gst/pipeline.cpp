@@ -209,12 +209,21 @@ bool Pipeline::Bounded(std::function<bool(GstElement*)> call, std::chrono::milli
   if (!even_if_stalled && Stalled()) return false;
   const auto result = std::make_shared<Result>();
   Owned<GstElement> playbin{GST_ELEMENT(gst_object_ref(playbin_.get()))};
-  std::thread([calls, result, call = std::move(call), playbin = std::move(playbin)] {
+  std::thread([calls, result, call = std::move(call), playbin = std::move(playbin),
+               kept = kept_]() mutable {
     const bool value = call(playbin.get());
+    // A call waited for in time lets go of the kept objects before its caller goes on
+    // (whose own references keep them); an overdue one may hold the last references.
+    std::vector<std::shared_ptr<void>> last;
     std::lock_guard lock(calls->mutex);
     result->finished = true;
     result->value = value;
-    if (result->overdue) --calls->overdue;
+    if (result->overdue) {
+      --calls->overdue;
+      last = std::move(kept);
+    } else {
+      kept.clear();
+    }
     result->done.notify_all();
   }).detach();
   std::unique_lock lock(calls->mutex);
@@ -225,6 +234,8 @@ bool Pipeline::Bounded(std::function<bool(GstElement*)> call, std::chrono::milli
   ++calls->overdue;
   return false;
 }
+
+void Pipeline::KeepAlive(std::shared_ptr<void> object) { kept_.push_back(std::move(object)); }
 
 bool Pipeline::Stalled() const {
   std::lock_guard lock(calls_->mutex);

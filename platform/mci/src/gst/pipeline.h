@@ -29,6 +29,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "event_box.h"
 #include "owned.h"
@@ -84,6 +85,12 @@ class Pipeline {
   // The first error's text, empty when none was reported.
   std::string FirstError() const;
 
+  // Shares the ownership of `object` (what playbin's streaming threads call into: the
+  // owners of its sinks) with every call on playbin's threads, so that it goes only
+  // after playbin has stopped: with the pipeline, or, when the destructor's stop waits
+  // out its bound, once the stalled call returns and the pipeline has stopped after all.
+  void KeepAlive(std::shared_ptr<void> object);
+
  private:
   struct BusTarget;  // what the bus handler reports to, detached at destruction
   struct Calls;      // the calls still running on their threads
@@ -105,6 +112,7 @@ class Pipeline {
   Owned<GstElement> video_sink_;  // the one given to Create(), if any
   std::shared_ptr<BusTarget> target_;
   std::shared_ptr<Calls> calls_;
+  std::vector<std::shared_ptr<void>> kept_;  // see KeepAlive
 };
 
 // A file name as a file:// URI; empty when it cannot be converted.
