@@ -76,6 +76,61 @@ usage_figures() {
   fi
 }
 
+# frame_figures FIGURE FILE: real time, dropped and late frames of one play of the clip
+# by each player, each from that player's own counters: for gst-play-1.0 and the service
+# the video sink's (basesink's log: a frame later than its time is late, one later than
+# the sink's allowed lateness is dropped); for mpv its frame-drop-count plus
+# decoder-frame-drop-count, and vo-delayed-frame-count. One run each: these are counts,
+# kept out of the CPU runs since the log costs time.
+frame_figures() {
+  local figure=$1 file=$media/$2 log=$build/bench-frames.log
+  local sink='<x(v)?imagesink[0-9]*>'
+  frame_row() {  # frame_row SUBJECT START END DROPPED LATE
+    awk -v f="$figure" -v s="$1" -v t="$2" -v now="$3" -v d="$4" -v l="$5" 'BEGIN {
+      printf "%s: real time\t%s\t%.3f\ts\n", f, s, now - t
+      printf "%s: dropped frames\t%s\t%s\tframes\n", f, s, d == "" ? "failed" : d
+      printf "%s: late frames\t%s\t%s\tframes\n", f, s, l == "" ? "failed" : l
+    }'
+  }
+  gst_counts() {  # gst_counts SUBJECT START END: the video sink's counts in $log
+    frame_row "$1" "$2" "$3" "$(grep -Ec "$sink buffer is too late" "$log" || true)" \
+      "$(grep -Ec "$sink clock returned [0-9-]+, jitter  [0-9]" "$log" || true)"
+  }
+  local start end
+  start=$EPOCHREALTIME
+  GST_DEBUG=basesink:5 GST_DEBUG_NO_COLOR=1 GST_DEBUG_FILE=$log timeout 90 \
+    gst-play-1.0 --no-interactive --videosink=ximagesink "$file" >/dev/null 2>&1 || true
+  end=$EPOCHREALTIME
+  gst_counts gst-play-1.0 "$start" "$end"
+  if have mpv; then
+    local script=$build/bench-frames.lua counts
+    cat >"$script" <<'LUA'
+local dropped, decoder, late = 0, 0, 0
+local function keep(set) return function(_, v) if v then set(v) end end end
+mp.observe_property("frame-drop-count", "number", keep(function(v) dropped = v end))
+mp.observe_property("decoder-frame-drop-count", "number", keep(function(v) decoder = v end))
+mp.observe_property("vo-delayed-frame-count", "number", keep(function(v) late = v end))
+mp.register_event("shutdown", function()
+  io.stdout:write(string.format("frames dropped %d late %d\n", dropped + decoder, late))
+end)
+LUA
+    start=$EPOCHREALTIME
+    counts=$(timeout 90 mpv --no-config --vo=x11 --script="$script" "$file" 2>/dev/null |
+      grep '^frames dropped' || true)
+    end=$EPOCHREALTIME
+    frame_row mpv "$start" "$end" "$(awk '{ print $3 }' <<<"$counts")" "$(awk '{ print $5 }' <<<"$counts")"
+  fi
+  if have "$mcish"; then
+    start=$EPOCHREALTIME
+    GST_DEBUG=basesink:5 GST_DEBUG_NO_COLOR=1 GST_DEBUG_FILE=$log timeout 90 "$mcish" --tsv -e \
+      <<<"open \"$file\" type mpegvideo alias movie"$'\n'"play movie wait"$'\n'"close movie" \
+      >/dev/null 2>&1 || true
+    end=$EPOCHREALTIME
+    gst_counts "cinelark (mcish)" "$start" "$end"
+  fi
+  rm -f "$log"
+}
+
 # devices_script N: mcish commands that open N 720p devices in one process, play them
 # together and close them when the last has played to its end.
 devices_script() {
@@ -125,6 +180,7 @@ cores=$(nproc)
   for clip in clip4k30-h264 clip4k60-h264 clip4k30-hevc clip4k60-hevc; do
     progress "20 s 4K playback, $clip"
     usage_figures "20 s 4K playback, $clip" "$clip.mp4"
+    frame_figures "20 s 4K playback, $clip" "$clip.mp4"
   done
   progress "memory per extra device"
   device_memory_figure
