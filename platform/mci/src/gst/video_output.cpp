@@ -438,6 +438,7 @@ Code VideoOutput::EnterFullScreen() {
     if (error != x11::Error::kNone)
       return error == x11::Error::kNoDisplay ? err::kNoWindow : err::kCreateWindow;
     Retarget(full_screen_->Id());
+    sink_.KeepAspect(true);
     WantFullScreenSizeLocked();
   }
   sink_.Refit();
@@ -467,6 +468,7 @@ void VideoOutput::LeaveFullScreen() {
     if (!full_screen_) return;
     const std::unique_ptr<x11::Window> leaving = std::move(full_screen_);
     Retarget(TargetLocked());
+    sink_.KeepAspect(false);
     WantSizeLocked();  // a put while full screen changed the window behind it
   }
   sink_.Refit();

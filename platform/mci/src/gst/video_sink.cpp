@@ -84,6 +84,7 @@ x11::Size UnpackSize(std::uint64_t packed) {
 GstElement* VideoSink::Make() {
   if (XvUsable()) sink_ = OpenedSink("xvimagesink");
   scales_itself_ = sink_ != nullptr;
+  KeepAspect(false);  // the window it is given is already the picture's rectangle
   if (!sink_) sink_ = OpenedSink("ximagesink");
   displayed_ = sink_ != nullptr;
   if (!sink_) {
@@ -146,6 +147,11 @@ GstPadProbeReturn VideoSink::PreferSize(GstPad*, GstPadProbeInfo* info, gpointer
   }
   gst_query_set_caps_result(query, preferred.get());
   return GST_PAD_PROBE_OK;
+}
+
+void VideoSink::KeepAspect(bool keep) {
+  if (scales_itself_ && sink_)
+    g_object_set(sink_.get(), "force-aspect-ratio", keep ? TRUE : FALSE, nullptr);
 }
 
 void VideoSink::Want(x11::Size size) {

@@ -12,7 +12,8 @@
 // sink re-read its window (expose) and asks upstream to renegotiate (reconfigure):
 // playbin's own videoscale, set to stretch rather than add borders, then scales to that
 // size. At the natural size nothing is scaled. xvimagesink scales by itself and gets
-// only the expose.
+// only the expose; it stretches to its window too (its force-aspect-ratio off), except in
+// full screen, where it keeps the picture's shape (KeepAspect).
 //
 // Threading: the probes run on streaming threads and read only atomics; every other call
 // comes from the device's thread.
@@ -53,6 +54,9 @@ class VideoSink {
   void SetVideoOn(bool on) { video_on_ = on; }
   bool VideoOn() const { return video_on_; }
 
+  // Whether a sink that scales itself keeps the picture's shape inside its window (full
+  // screen) or stretches it over the window (otherwise); nothing for the others.
+  void KeepAspect(bool keep);
   // The picture size caps queries answer first; ignored by a sink that scales itself.
   void Want(x11::Size size);
   // After the window changed: the sink reads its size again and the scaler renegotiates.
