@@ -54,8 +54,8 @@ TEST_F(DisplayCommands, SetAndStatusAspect) {
 std::string ScreenRect() {
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) return "no display";
-  const std::string rect = "0 0 " + std::to_string(DisplayWidth(display, DefaultScreen(display))) +
-                           " " + std::to_string(DisplayHeight(display, DefaultScreen(display)));
+  std::string rect = "0 0 " + std::to_string(DisplayWidth(display, DefaultScreen(display))) + " " +
+                     std::to_string(DisplayHeight(display, DefaultScreen(display)));
   XCloseDisplay(display);
   return rect;
 }

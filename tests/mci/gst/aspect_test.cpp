@@ -124,8 +124,9 @@ class AspectTest : public ::testing::TestWithParam<AspectCase> {
     std::string wrong;
     const int columns = (left + kWidth + kStep - 1) / kStep;
     for (const Point& p : c.points) {
-      const auto cell =
-          static_cast<std::size_t>((top + p.y) / kStep * columns + (left + p.x) / kStep);
+      const int row = (top + p.y) / kStep, column = (left + p.x) / kStep;
+      const auto cell = static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) +
+                        static_cast<std::size_t>(column);
       const double luma = (*grid)[cell];
       if (ShadeOf(luma) != p.shade) {
         wrong += " (" + std::to_string(p.x) + "," + std::to_string(p.y) + ") shows luma " +
