@@ -6,6 +6,7 @@
 
 #include <condition_variable>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 #include "owned.h"
@@ -328,11 +329,30 @@ bool Pipeline::Step(GstElement* sink, std::uint64_t frames) {
 }
 
 std::optional<GstClockTime> Pipeline::Position(GstElement* sink) const {
-  gint64 value = -1;
-  if (!gst_element_query_position(sink ? sink : playbin_.get(), GST_FORMAT_TIME, &value) ||
-      value < 0) {
-    return std::nullopt;
+  // Each thread asks with a query of its own that it keeps: making and freeing one for
+  // every call was a third of a `status ... position`, which hosts poll. A query still
+  // under way on this thread (were an element to ask again while answering) is not
+  // reused; that call makes one of its own.
+  struct Kept {
+    GstQuery* query = gst_query_new_position(GST_FORMAT_TIME);
+    bool busy = false;
+    ~Kept() { gst_query_unref(query); }
+  };
+  thread_local Kept kept;
+  std::optional<Kept> fresh;
+  if (!kept.busy && !gst_query_is_writable(kept.query)) {  // an element kept a reference
+    gst_query_unref(kept.query);
+    kept.query = gst_query_new_position(GST_FORMAT_TIME);
   }
+  Kept& use = kept.busy ? fresh.emplace() : kept;
+  use.busy = true;
+  // GStreamer's elements fill the position in whenever they answer, so it is not reset
+  // first (setting it costs as much as the answer).
+  gint64 value = -1;
+  const bool answered = gst_element_query(sink ? sink : playbin_.get(), use.query);
+  if (answered) gst_query_parse_position(use.query, nullptr, &value);
+  use.busy = false;
+  if (!answered || value < 0) return std::nullopt;
   return static_cast<GstClockTime>(value);
 }
 
