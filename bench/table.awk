@@ -46,7 +46,9 @@ function known(x) { return x != "" && x != "failed" }
 function cell(f, s, v) {
   v = value[f, s]
   if (!known(v)) return v == "" ? "-" : "failed"
-  return (v ~ /^[0-9]+$/ ? v : sprintf("%.2f", v)) " " unit[f]
+  # Whole numbers as they are, values below 1 to three figures, others to two decimals.
+  if (v ~ /^[0-9]+$/) return v " " unit[f]
+  return sprintf(v + 0 < 1 && v + 0 > -1 && v + 0 != 0 ? "%.3g" : "%.2f", v) " " unit[f]
 }
 function ratio(f, s, ref) {
   if (!known(value[f, s]) || !known(value[f, ref]) || value[f, ref] == 0) return "-"
