@@ -16,6 +16,11 @@ bool IsCommon(Item item) { return item == Item::kWait || item == Item::kNotify; 
 
 // The number of tokens from `at` that spell `phrase`, or 0.
 std::size_t MatchPhrase(std::string_view phrase, const std::vector<Token>& tokens, std::size_t at) {
+  // Most rows differ in their first letter: those are refused before any word is cut.
+  if (phrase.empty() || at >= tokens.size() || tokens[at].text.empty() ||
+      LowerAscii(tokens[at].text.front()) != phrase.front()) {
+    return 0;
+  }
   std::size_t used = 0;
   while (!phrase.empty()) {
     const std::size_t blank = phrase.find(' ');
