@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
             [](VideoPlayerMembers& m) { m.OpenMovieWindow(u"a.mp4", 0); },
             {Rule("open \"a.mp4\" type mpegvideo alias movie parent 12345 style child ", 275)},
             ""}),
-    [](const ::testing::TestParamInfo<SurfaceCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<SurfaceCase>& param_info) { return param_info.param.name; });
 
 }  // namespace
 }  // namespace cinelark::testing

@@ -462,8 +462,8 @@ class PlayingDevice final : public Device {
     std::lock_guard lock(mutex_);
     const int play = plays_;
     return [this, play] {
-      std::unique_lock lock(mutex_);
-      changed_.wait(lock, [&] { return closing_ || !playing_ || plays_ != play; });
+      std::unique_lock wait_lock(mutex_);
+      changed_.wait(wait_lock, [&] { return closing_ || !playing_ || plays_ != play; });
       return err::kOk;
     };
   }

@@ -71,8 +71,12 @@ TEST_P(AfterBoundedPlay, DoesWhatAFreshDeviceDoes) {
     }
     EXPECT_EQ(Ask("status movie mode"), step.mode);
     const std::int64_t position = AskNumber("status movie position");
-    if (step.min != kAny) EXPECT_GE(position, step.min);
-    if (step.max != kAny) EXPECT_LE(position, step.max);
+    if (step.min != kAny) {
+      EXPECT_GE(position, step.min);
+    }
+    if (step.max != kAny) {
+      EXPECT_LE(position, step.max);
+    }
   }
 }
 
@@ -117,7 +121,9 @@ INSTANTIATE_TEST_SUITE_P(
                                {{"play movie from 25 to 35 wait", "stopped", 35, 35},
                                 {"step movie by 2", "paused", 37, 37},
                                 {"play movie to 45 wait", "stopped", 45, 45}}}),
-    [](const ::testing::TestParamInfo<Sequence>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Sequence>& param_info) {
+      return std::string(param_info.param.name);
+    });
 
 // `play ... wait` on one thread; the others go on sending.
 class PlayWait : public AfterBoundedPlay {

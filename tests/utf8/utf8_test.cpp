@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DecodeCase{"OverlongThree", "\xE0\x80\xAF", kReplacement, 3, false},
                       DecodeCase{"Surrogate", "\xED\xA0\x80", kReplacement, 3, false},
                       DecodeCase{"PastTheLast", "\xF4\x90\x80\x80", kReplacement, 4, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(Decode, StartsWhereItIsTold) {
   const std::string_view text = "a\xC3\xA9";

@@ -158,7 +158,9 @@ TEST_P(AspectTest, DestinationShowsBarsAndPictureWhereTheModeSays) {
     ASSERT_EQ(Send(put).code, 0);
   } else {
     ASSERT_EQ(Send(put).code, 0);
-    if (c.order == Order::kKeepThenAspect) ASSERT_EQ(Send("set a aspect keep").code, 0);
+    if (c.order == Order::kKeepThenAspect) {
+      ASSERT_EQ(Send("set a aspect keep").code, 0);
+    }
     ASSERT_EQ(Send(aspect).code, 0);
   }
   EXPECT_EQ(Ask("status a aspect"), c.aspect);
@@ -169,7 +171,9 @@ TEST_P(AspectTest, DestinationShowsBarsAndPictureWhereTheModeSays) {
     ASSERT_EQ(Send(std::string("put a source at ") + c.source).code, 0);
     EXPECT_EQ(Ask("where a source"), c.source);
   }
-  if (c.playing) ASSERT_EQ(Send("play a repeat").code, 0);
+  if (c.playing) {
+    ASSERT_EQ(Send("play a repeat").code, 0);
+  }
   std::string wrong;
   Eventually([&] { return (wrong = Mismatches(c, left, top)).empty(); }, 3000);
   EXPECT_EQ(wrong, "") << c.aspect << " in " << kWidth << "x" << kHeight;

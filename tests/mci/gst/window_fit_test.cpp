@@ -184,7 +184,7 @@ TEST(NaturalSize, PictureCoversTheWholeWindow) {
     const auto grid = x.LumaGrid(*window, kW, kH, kStep);
     if (!grid) return -1;
     double darkest = 255;
-    for (const auto [left, top] :
+    for (const auto& [left, top] :
          {std::pair{0, 0}, std::pair{kW - kCorner, 0}, std::pair{0, kH - kCorner},
           std::pair{kW - kCorner, kH - kCorner}}) {
       double sum = 0;

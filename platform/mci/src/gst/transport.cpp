@@ -17,11 +17,11 @@ constexpr auto kWaitSlack = 10s;
 
 Code MpegVideoDevice::Impl::StartPlay(std::optional<GstClockTime> from,
                                       std::optional<GstClockTime> stop, GstClockTime end_at) {
-  const GstClockTime start = from.value_or(CurrentTime());
-  if (duration && start >= end_at) {
+  const GstClockTime first = from.value_or(CurrentTime());
+  if (duration && first >= end_at) {
     // Nothing left to play (at the end, or from == to): stay stopped there.
     if (mode == Mode::kPlaying) Halt(Mode::kStopped);
-    if (from) SeekTime(start, start);
+    if (from) SeekTime(first, first);
     mode = Mode::kStopped;
     return err::kOk;
   }
@@ -34,9 +34,9 @@ Code MpegVideoDevice::Impl::StartPlay(std::optional<GstClockTime> from,
   // stream time to line up with the pipeline; libpulse 16 can answer such a read with a
   // time centuries ahead, which stays with the stream, and no later play would end. After
   // a flush the sink reads that time while its stream is still corked.
-  if (!pipeline->Seek({rate, start, stop})) return PipelineFailure();
+  if (!pipeline->Seek({rate, first, stop})) return PipelineFailure();
   segment = {true, rate, stop};
-  seek_target = start;
+  seek_target = first;
   video->ShowForPlay();
   if (!pipeline->SetState(GST_STATE_PLAYING)) return PipelineFailure();
   mode = Mode::kPlaying;
@@ -151,9 +151,9 @@ Code MpegVideoDevice::Impl::PlayRange(std::optional<std::int64_t> from,
     end_at = FromUnits(*to);
     stop = StopOf(end_at);
   }
-  const std::optional<GstClockTime> start =
+  const std::optional<GstClockTime> from_time =
       from ? std::optional<GstClockTime>(FromUnits(*from)) : std::nullopt;
-  return StartPlay(start, stop, end_at);
+  return StartPlay(from_time, stop, end_at);
 }
 
 Code MpegVideoDevice::Play(std::optional<std::int64_t> from, std::optional<std::int64_t> to,
