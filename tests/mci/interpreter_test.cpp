@@ -14,6 +14,7 @@
 #include <future>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "cdaudio.h"
@@ -70,6 +71,39 @@ TEST_F(InterpreterTest, AliasesAreUniqueAndCaseInsensitive) {
   EXPECT_EQ(Run("close MOVIE"), err::kOk);
   EXPECT_EQ(Run("open b.mp4 alias movie"), err::kOk);
   EXPECT_EQ(Reply("info movie file"), "b.mp4");
+}
+
+// Each thread looks names up in a copy of the table it keeps: an open or a close on
+// one thread is seen by the next command of another that looked the name up before.
+TEST_F(InterpreterTest, AThreadSeesEveryOpenAndCloseOfAnother) {
+  ASSERT_EQ(Run("open a.mp4 alias movie"), err::kOk);
+  std::promise<void> looked, closed, looked_again, reopened;
+  std::vector<std::pair<Code, std::string>> seen;
+  std::thread other([&] {
+    const auto ask = [&] {
+      std::string file;
+      const Code code = interpreter_.Run("info movie file", file);
+      seen.emplace_back(code, file);
+    };
+    ask();
+    looked.set_value();
+    closed.get_future().wait();
+    ask();
+    looked_again.set_value();
+    reopened.get_future().wait();
+    ask();
+  });
+  looked.get_future().wait();
+  EXPECT_EQ(Run("close movie"), err::kOk);
+  closed.set_value();
+  looked_again.get_future().wait();
+  EXPECT_EQ(Run("open b.mp4 alias movie"), err::kOk);
+  reopened.set_value();
+  other.join();
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0], std::make_pair(err::kOk, std::string("a.mp4")));
+  EXPECT_EQ(seen[1].first, err::kInvalidDeviceName);
+  EXPECT_EQ(seen[2], std::make_pair(err::kOk, std::string("b.mp4")));
 }
 
 TEST_F(InterpreterTest, NonAsciiAliasesCompareExactly) {
