@@ -33,10 +33,13 @@ TEST_P(MediaKinds, OpenReportTheLengthAndPlayToTheEnd) {
     ASSERT_EQ(Send("set m time format frames").code, 0);
     EXPECT_LE(std::llabs(AskNumber("status m length") - kind.length_frames), 1);
     // From the beginning: the first frames, not a group of pictures later (where a seek
-    // to an MPEG program stream's first time stamp lands).
+    // to an MPEG program stream's first time stamp lands). At 1 % speed a frame lasts
+    // 4 s, so the play has not run on before the pause, however loaded the machine.
+    ASSERT_EQ(Send("set m speed 10").code, 0);
     ASSERT_EQ(Send("play m from 0").code, 0);
     ASSERT_EQ(Send("pause m").code, 0);
     EXPECT_LE(AskNumber("status m position"), 2);
+    ASSERT_EQ(Send("set m speed 1000").code, 0);
     ASSERT_EQ(Send("set m time format ms").code, 0);
   }
   const std::int64_t length = AskNumber("status m length");

@@ -6,6 +6,8 @@
 #                   16-bit barcode in rows 0..19 (bit 15 leftmost, 20 px per bit, white = 1);
 #                   left channel 440 Hz, right channel 1000 Hz.
 #   clip320.webm    the same picture and sound as VP8 + Vorbis.
+#   clip320.mpg     the same picture and sound as an MPEG-1 system stream (MPEG-1 video in
+#                   groups of 12 pictures, MP2): its time stamps start at about 0.5 s.
 #   clip1080.mp4    10 s 1920x1080 30 fps H.264 + AAC (same tones).
 #   audio.ogg       5 s Vorbis stereo, 440 Hz left and 1000 Hz right, no video.
 #   truncated.mp4   the first 40 % of clip320.mp4 (its index is in front, so it opens and ends early).
@@ -26,7 +28,7 @@ set -euo pipefail
 out=${1:?usage: make-media.sh OUTPUT-DIR}
 mkdir -p "$out"
 cd "$out"
-stamp=.complete-v4
+stamp=.complete-v5
 [ -f "$stamp" ] && exit 0
 
 ff=(ffmpeg -hide_banner -loglevel error -nostdin -y)
@@ -44,6 +46,8 @@ small_graph="[0:v][1:v]overlay=0:0:format=auto,format=yuv420p[v];$tones"
   -movflags +faststart clip320.mp4
 "${ff[@]}" "${small_inputs[@]}" -filter_complex "$small_graph" -map '[v]' -map '[a]' \
   -c:v libvpx -b:v 1M -g 25 -deadline realtime -cpu-used 8 -c:a libvorbis clip320.webm
+"${ff[@]}" "${small_inputs[@]}" -filter_complex "$small_graph" -map '[v]' -map '[a]' \
+  -c:v mpeg1video -q:v 2 -g 12 -c:a mp2 -b:a 192k -f mpeg clip320.mpg
 
 "${ff[@]}" -f lavfi -i "testsrc2=size=1920x1080:rate=30:duration=10" \
   -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=10" \

@@ -122,7 +122,45 @@ TEST_P(FramesTest, PauseShowsTheFrameItReports) {
   EXPECT_EQ(Shown(host, static_cast<int>(at - 1)), at - 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Clips, FramesTest, ::testing::Values("clip320.mp4", "clip320.webm"),
+INSTANTIATE_TEST_SUITE_P(Clips, FramesTest,
+                         ::testing::Values("clip320.mp4", "clip320.webm", "clip320.mpg"),
+                         [](const auto& param) { return std::string(param.param).substr(8); });
+
+// A seek to a frame and a play from it show that frame, on an MPEG program stream (its
+// demuxer seeks by the mux clock, which runs a second or more ahead of the pictures) as
+// on MP4.
+class SeekTargetTest : public PictureTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SeekTargetTest, SeekToAndPlayFromShowTheFrameAsked) {
+  const std::uint64_t host = HostWindow();
+  device_ = OpenOrFail(GetParam(), {WindowSpec::Kind::kHandle, host});
+  ASSERT_TRUE(device_);
+  ASSERT_EQ(device_->SetTimeFormat(TimeFormat::kFrames), err::kOk);
+  // At 1 % speed a frame lasts 4 s: a play paused at once stops where it began.
+  ASSERT_EQ(device_->SetSpeed(10), err::kOk);
+  struct Case {
+    std::int64_t frame;
+    bool play;
+  };
+  const Case cases[] = {{30, false}, {30, true},  {5, true}, {5, false},   {61, false},
+                        {100, true}, {13, false}, {1, true}, {124, false}, {12, true}};
+  for (const Case& c : cases) {
+    const std::string what = (c.play ? "play from " : "seek to ") + std::to_string(c.frame);
+    if (c.play) {
+      ASSERT_EQ(device_->Play(c.frame, std::nullopt, false, false), err::kOk) << what;
+      ASSERT_EQ(device_->Pause(), err::kOk) << what;
+    } else {
+      ASSERT_EQ(device_->SeekTo(c.frame), err::kOk) << what;
+    }
+    // A pause while playing may preroll on the frame after the one shown first.
+    const std::int64_t at = device_->Position();
+    EXPECT_GE(at, c.frame) << what;
+    EXPECT_LE(at, c.frame + (c.play ? 1 : 0)) << what;
+    EXPECT_EQ(Shown(host, static_cast<int>(at)), at) << what;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Clips, SeekTargetTest, ::testing::Values("clip320.mp4", "clip320.mpg"),
                          [](const auto& param) { return std::string(param.param).substr(8); });
 
 TEST_F(PictureTest, HandleRendersIntoTheHostWindow) {

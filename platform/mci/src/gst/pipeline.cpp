@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "owned.h"
+#include "program_stream_seek.h"
 
 namespace cinelark::mci::gst {
 namespace {
@@ -149,6 +150,7 @@ std::unique_ptr<Pipeline> Pipeline::Create(const std::string& uri, GstElement* v
   target->playbin = playbin;
   Owned<GstElement> sink{video_sink ? GST_ELEMENT(gst_object_ref(video_sink)) : nullptr};
   std::unique_ptr<Pipeline> pipeline(new Pipeline(std::move(owned), std::move(sink), target));
+  pipeline->program_stream_ = ProgramStreamSeek::Attach(playbin);
   const Owned<GstBus> bus{gst_element_get_bus(playbin)};
   // The handler holds its own reference to the target, released with the handler.
   gst_bus_set_sync_handler(
@@ -311,11 +313,12 @@ bool Pipeline::Seek(const SeekRequest& request) {
   const auto flags = static_cast<GstSeekFlags>(
       request.start == 0 ? GST_SEEK_FLAG_FLUSH : GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
   const gint64 stop = request.stop ? static_cast<gint64>(*request.stop) : -1;
-  return Bounded([request, flags, stop](GstElement* playbin) {
-    // The stop is always set: left out it would keep the previous segment's, and a play
-    // after a bounded one would end at once (or fail when it starts beyond it).
-    return gst_element_seek(playbin, request.rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET,
-                            static_cast<gint64>(request.start), GST_SEEK_TYPE_SET, stop) != 0;
+  // The stop is always set: left out it would keep the previous segment's, and a play
+  // after a bounded one would end at once (or fail when it starts beyond it).
+  const std::shared_ptr<GstEvent> seek(
+      program_stream_->SeekEvent(request.rate, flags, request.start, stop), &gst_event_unref);
+  return Bounded([seek](GstElement* playbin) {
+    return gst_element_send_event(playbin, gst_event_ref(seek.get())) != 0;
   });
 }
 

@@ -44,6 +44,8 @@ struct SeekRequest {
   std::optional<GstClockTime> stop;  // exclusive; none = to the end
 };
 
+class ProgramStreamSeek;
+
 class Pipeline {
  public:
   static constexpr std::chrono::milliseconds kCallBound{3000};
@@ -112,7 +114,8 @@ class Pipeline {
   Owned<GstElement> video_sink_;  // the one given to Create(), if any
   std::shared_ptr<BusTarget> target_;
   std::shared_ptr<Calls> calls_;
-  std::vector<std::shared_ptr<void>> kept_;  // see KeepAlive
+  std::vector<std::shared_ptr<void>> kept_;            // see KeepAlive
+  std::shared_ptr<ProgramStreamSeek> program_stream_;  // seeks into MPEG program streams
 };
 
 // A file name as a file:// URI; empty when it cannot be converted.
