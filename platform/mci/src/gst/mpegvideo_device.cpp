@@ -230,8 +230,8 @@ std::int64_t MpegVideoDevice::Impl::ToUnits(GstClockTime time) const {
 }
 
 GstClockTime MpegVideoDevice::Impl::FromUnits(std::int64_t units) const {
-  // The beginning is sought at 0 even where the media starts later: an MPEG program
-  // stream sought to its first time stamp lands a group of pictures late.
+  // The beginning is sought at 0 even where the media starts later: that seek is the
+  // demuxer's own, which starts at the first time stamp (see Pipeline::Seek).
   if (units <= 0) return 0;
   const GstClockTime time = format == TimeFormat::kFrames
                                 ? frames.FrameStart(units)

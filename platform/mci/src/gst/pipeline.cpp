@@ -87,8 +87,8 @@ void RunOnSystemClock(GstElement* playbin) {
 }
 
 // A decoder that met the end of its stream before any frame it could show: a play that
-// starts past the end of that stream (a seek into an MPEG program stream lands a group
-// of pictures late). The decoder ends its stream right after; the others play on.
+// starts past the end of that stream (a seek that lands beyond its last frame). The
+// decoder ends its stream right after; the others play on.
 bool IsStreamEndedEarly(GstMessage* message, const GError& error, const char* debug) {
   GstObject* source = GST_MESSAGE_SRC(message);
   return error.domain == GST_STREAM_ERROR && error.code == GST_STREAM_ERROR_DECODE &&
