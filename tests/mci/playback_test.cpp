@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "service_client.h"
 
@@ -173,10 +175,14 @@ struct BadFile {
 
 void PrintTo(const BadFile& f, std::ostream* os) { *os << f.name; }
 
-class BadFiles : public ::testing::TestWithParam<BadFile> {
+// A table of cases, each leaving nothing open behind it.
+template <typename Case>
+class ClosingAll : public ::testing::TestWithParam<Case> {
  protected:
   void TearDown() override { Send("close all"); }
 };
+
+class BadFiles : public ClosingAll<BadFile> {};
 
 TEST_P(BadFiles, AreRefusedWithTheirCode) {
   const std::string command =
@@ -189,6 +195,40 @@ INSTANTIATE_TEST_SUITE_P(Media, BadFiles,
                          ::testing::Values(BadFile{"does-not-exist.mp4", 275},
                                            BadFile{"notmedia.txt", 296},
                                            BadFile{"headless.mp4", 296}));
+
+// A close in each state of the transport. The teardown stops the video sink first and
+// closes it last: a decoder still running, or one waiting to hand a paused sink its
+// frame, must neither hold the close up nor allocate from a sink already closed (which
+// AddressSanitizer reports). A few rounds each, since the decoder's timing varies.
+struct CloseCase {
+  const char* name;
+  std::vector<std::string> commands;  // after the open
+};
+
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
+
+class CloseIn : public ClosingAll<CloseCase> {};
+
+TEST_P(CloseIn, ReturnsAndTheAliasOpensAgain) {
+  const std::string open =
+      "open " + Quoted(MediaPath("clip1080.mp4")) + " type mpegvideo alias movie";
+  for (int round = 0; round < 4; ++round) {
+    ASSERT_EQ(Send(open).code, 0);
+    for (const std::string& command : GetParam().commands) {
+      ASSERT_EQ(Send(command).code, 0) << command;
+    }
+    ASSERT_EQ(Send("close movie").code, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, CloseIn,
+    ::testing::Values(CloseCase{"Opened", {}}, CloseCase{"Playing", {"play movie"}},
+                      CloseCase{"Paused", {"play movie", "pause movie"}},
+                      CloseCase{"Stopped", {"play movie", "stop movie"}},
+                      CloseCase{"Stepped", {"step movie by 3"}},
+                      CloseCase{"SeekingWhilePlaying", {"play movie", "seek movie to 2000"}}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(PlaybackFiles, TruncatedFileOpensAndPlaysToItsEnd) {
   ASSERT_EQ(Send("open " + Quoted(MediaPath("truncated.mp4")) + " alias t").code, 0);
