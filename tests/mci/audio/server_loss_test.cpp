@@ -162,5 +162,84 @@ TEST_F(ServerLoss, PlayGoesOnInRealTimeAndIsHeardAgainWhenTheServerReturns) {
   EXPECT_TRUE(PositionAdvances());
 }
 
+// The server goes while the device stands (paused or stopped), and comes back either
+// before the next play or only during it.
+struct StandingCase {
+  const char* name;
+  const char* halt;       // the command that leaves the device standing
+  bool back_before_play;  // the server restarts before the play
+};
+
+void PrintTo(const StandingCase& c, std::ostream* os) { *os << c.name; }
+
+class ServerLossWhileStanding : public ServerLoss,
+                                public ::testing::WithParamInterface<StandingCase> {};
+
+TEST_P(ServerLossWhileStanding, TheNextPlayPlaysAndIsHeardOnceTheServerIsBack) {
+  const StandingCase& c = GetParam();
+  StartRecording();
+  ASSERT_TRUE(meter_.WaitForFrames(4800, 5s)) << "the recorder hears nothing";
+  ASSERT_EQ(Ask("open \"" + file_.string() + "\" type mpegvideo alias s"), "");
+  ASSERT_EQ(Ask("play s"), "");
+  ASSERT_TRUE(Heard()) << "the tone is not heard before the server goes";
+  ASSERT_EQ(Ask(std::string(c.halt) + " s"), "");
+
+  StopRecording();
+  StopServer(SIGKILL);
+  if (c.back_before_play) {
+    ASSERT_TRUE(StartServer());
+    StartRecording();
+  }
+  EXPECT_EQ(Ask("play s"), "");
+  EXPECT_TRUE(PositionAdvances()) << "the play does not go on";
+  EXPECT_EQ(Ask("pause s"), "");
+  EXPECT_EQ(Ask("status s mode"), "paused");
+  EXPECT_EQ(Ask("resume s"), "");
+  EXPECT_EQ(Ask("status s mode"), "playing");
+  if (!c.back_before_play) {
+    ASSERT_TRUE(StartServer());
+    StartRecording();
+  }
+  EXPECT_TRUE(Heard()) << "the tone is not heard with the server back";
+  EXPECT_TRUE(PositionAdvances());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ServerLossWhileStanding,
+    ::testing::Values(StandingCase{"PausedServerBackDuringPlay", "pause", false},
+                      StandingCase{"StoppedServerBackDuringPlay", "stop", false},
+                      StandingCase{"PausedServerRestartedBeforePlay", "pause", true},
+                      StandingCase{"StoppedServerRestartedBeforePlay", "stop", true}),
+    [](const ::testing::TestParamInfo<StandingCase>& param) { return param.param.name; });
+
+// No server when the device opens: it plays on the discarding sink, and its sound goes
+// to a server that starts later, during a play or before the next one.
+class ServerAfterOpen : public ServerLoss, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ServerAfterOpen, TheDeviceIsHeardOnceTheServerIsThere) {
+  const bool during_play = GetParam();
+  StopServer(SIGTERM);
+  ASSERT_EQ(Ask("open \"" + file_.string() + "\" type mpegvideo alias s"), "");
+  ASSERT_EQ(Ask("play s"), "");
+  EXPECT_TRUE(PositionAdvances()) << "the play does not go on without a server";
+  if (!during_play) {
+    ASSERT_EQ(Ask("pause s"), "");
+  }
+  ASSERT_TRUE(StartServer());
+  StartRecording();
+  ASSERT_TRUE(meter_.WaitForFrames(4800, 5s)) << "the recorder hears nothing";
+  if (!during_play) {
+    ASSERT_EQ(Ask("play s"), "");
+  }
+  EXPECT_TRUE(Heard()) << "the tone is not heard with the server there";
+  EXPECT_EQ(Ask("status s mode"), "playing");
+  EXPECT_TRUE(PositionAdvances());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ServerAfterOpen, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                           return param.param ? "StartsDuringPlay" : "StartsBeforeTheNextPlay";
+                         });
+
 }  // namespace
 }  // namespace cinelark::mci

@@ -1,5 +1,7 @@
 #include "audio_sink.h"
 
+#include <gst/audio/audio.h>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -84,6 +86,21 @@ GstElement* MakeSink(GstElement* sink, std::string& error) {
 // kind that reaches the server; once one does, it takes the fakesink's place and the
 // audio is heard again. Swaps happen only on the streaming thread between two buffers,
 // with the ghost pad's stream lock held, so no buffer is ever inside the output then.
+//
+// A server that goes while nothing plays (the device paused or stopped) leaves the
+// output's stream dead without a word. Such an output must never render again: the
+// audio base sink starts its ring buffer at the first render after a pause with its
+// object lock held, and pulsesink, failing to uncork the dead stream, posts an error
+// there, which needs that same lock and so blocks the streaming thread for good. So
+// before the first buffer after a flush (every play starts with a flushing seek) the
+// bin asks the output's sink for its stream volume and time, which makes a sink of a
+// dead server post its error; the bin then swaps in the discarding sink before the
+// buffer goes on, and tries the server at once (it may have restarted already). A
+// server that goes between that buffer and the start of the play is not caught.
+//
+// Without a server when the device opened, autoaudiosink has fallen back to a
+// discarding sink of its own. The bin sees that at the first buffer and from then on
+// tries the kind of sink autoaudiosink tries first, as after a loss.
 
 constexpr gint64 kRetryInterval = G_USEC_PER_SEC / 2;
 constexpr const char* kOutputName = "sink";
@@ -91,11 +108,13 @@ constexpr const char* kOutputName = "sink";
 struct Output {
   GstElement* bin = nullptr;   // borrowed: the bin owns this record
   GstElement* feed = nullptr;  // the chain's last element, owned by the bin
+  bool own = false;            // the output is the bin's own autoaudiosink, not a given sink
   std::atomic<bool> failed{false};
-  std::mutex mutex;          // guards lost_factory
-  std::string lost_factory;  // the kind of sink that lost its server; "" for none
-  bool discarding = false;   // the output is the stand-in fakesink
-  gint64 next_try = 0;       // monotonic time of the next try to reach the server
+  std::atomic<bool> check{true};  // look at the output before the next buffer
+  std::mutex mutex;               // guards lost_factory
+  std::string lost_factory;       // the kind of sink that lost its server; "" for none
+  bool discarding = false;        // the output is the stand-in fakesink
+  gint64 next_try = 0;            // monotonic time of the next try to reach the server
 };
 
 constexpr const char* kOutputKey = "cinelark-output";
@@ -200,6 +219,50 @@ gst::Owned<GstElement> TryServer(const std::string& factory) {
   return sink;  // a full reference; gst_bin_add adds the bin's
 }
 
+bool IsFakesink(GstElement* element) {
+  GstElementFactory* factory = gst_element_get_factory(element);
+  return factory && g_strcmp0(GST_OBJECT_NAME(factory), "fakesink") == 0;
+}
+
+bool IsAudioBaseSink(GstElement* element) { return GST_IS_AUDIO_BASE_SINK(element); }
+
+// `element` itself or the first sink inside it, at any depth, that `match` accepts; or
+// null.
+gst::Owned<GstElement> FindSink(GstElement* element, bool (*match)(GstElement*)) {
+  if (match(element)) return gst::Owned<GstElement>(GST_ELEMENT(gst_object_ref(element)));
+  if (!GST_IS_BIN(element)) return nullptr;
+  gst::Owned<GstElement> found;
+  GstIterator* it = gst_bin_iterate_sinks(GST_BIN(element));
+  GValue item = G_VALUE_INIT;
+  for (bool more = true; more && !found;) {
+    switch (gst_iterator_next(it, &item)) {
+      case GST_ITERATOR_OK:
+        found = FindSink(GST_ELEMENT(g_value_get_object(&item)), match);
+        g_value_reset(&item);
+        break;
+      case GST_ITERATOR_RESYNC:
+        gst_iterator_resync(it);
+        break;
+      default:
+        more = false;
+        break;
+    }
+  }
+  g_value_unset(&item);
+  gst_iterator_free(it);
+  return found;
+}
+
+// The kind of sink autoaudiosink tries first: the highest-ranked audio sink.
+std::string FirstAudioSinkKind() {
+  GList* factories = gst_element_factory_list_get_elements(
+      GST_ELEMENT_FACTORY_TYPE_SINK | GST_ELEMENT_FACTORY_TYPE_MEDIA_AUDIO, GST_RANK_MARGINAL);
+  factories = g_list_sort(factories, gst_plugin_feature_rank_compare_func);
+  std::string kind = factories ? GST_OBJECT_NAME(factories->data) : "";
+  gst_plugin_feature_list_free(factories);
+  return kind;
+}
+
 // Called on the streaming thread before each buffer goes in.
 void TryToRegainServer(Output& output) {
   if (!output.discarding || g_get_monotonic_time() < output.next_try) return;
@@ -228,9 +291,50 @@ void DiscardFromNowOn(Output& output) {
   }
 }
 
+// Makes an audio sink of a sound server find out whether its server is still there; a
+// sink whose server went away posts its error. Reading the stream volume is a round
+// trip to the server, which fails also when the sink's connection has not yet noticed
+// that the server is gone (just after it went); reading the stream time fails when
+// the connection already knows.
+void AskServer(GstElement* audio) {
+  if (g_object_class_find_property(G_OBJECT_GET_CLASS(audio), "volume")) {
+    gdouble volume = 0;
+    g_object_get(audio, "volume", &volume, nullptr);
+  }
+  if (const gst::Owned<GstClock> clock{gst_element_provide_clock(audio)}) {
+    gst_clock_get_internal_time(clock.get());
+  }
+}
+
+// Looks at the output before the first buffer after a flush (see above): a sink of a
+// server that went away posts its error when asked (AskServer), and the
+// discarding sink takes its place; the bin's own autoaudiosink that found no server
+// counts as discarding. Either way the server is tried at once.
+void CheckOutput(Output& output) {
+  if (output.discarding) return;
+  const gst::Owned<GstElement> sink{gst_bin_get_by_name(GST_BIN(output.bin), kOutputName)};
+  if (!sink) return;
+  if (output.own && FindSink(sink.get(), IsFakesink)) {
+    std::string kind = FirstAudioSinkKind();
+    std::lock_guard lock(output.mutex);
+    output.lost_factory = std::move(kind);
+    output.discarding = true;
+    output.next_try = 0;
+    return;
+  }
+  if (const gst::Owned<GstElement> audio = FindSink(sink.get(), IsAudioBaseSink)) {
+    AskServer(audio.get());
+  }
+  if (output.failed) {
+    DiscardFromNowOn(output);
+    output.next_try = 0;  // the server may be back already
+  }
+}
+
 GstFlowReturn ChainOne(GstPad* pad, GstObject* parent, GstBuffer* buffer) {
   Output* output = parent ? OutputOf(GST_ELEMENT(parent)) : nullptr;
   if (!output) return gst_proxy_pad_chain_default(pad, parent, buffer);
+  if (output->check.exchange(false)) CheckOutput(*output);
   if (output->failed) DiscardFromNowOn(*output);  // it failed between two buffers
   TryToRegainServer(*output);
   const GstFlowReturn result = gst_proxy_pad_chain_default(pad, parent, buffer);
@@ -259,17 +363,28 @@ GstPad* GhostSinkPad(GstElement* first) {
   return gst_ghost_pad_new("sink", target.get());
 }
 
+// A flush through the bin: the next buffer looks at the output first.
+GstPadProbeReturn OnFlush(GstPad* pad, GstPadProbeInfo* info, gpointer) {
+  if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) != GST_EVENT_FLUSH_STOP)
+    return GST_PAD_PROBE_OK;
+  GstObject* parent = GST_OBJECT_PARENT(pad);
+  if (Output* output = parent ? OutputOf(GST_ELEMENT(parent)) : nullptr) output->check = true;
+  return GST_PAD_PROBE_OK;
+}
+
 // Makes the bin survive the loss of its output's server (see above).
-void WatchOutput(GstElement* bin, GstElement* feed, GstPad* ghost) {
+void WatchOutput(GstElement* bin, GstElement* feed, GstPad* ghost, bool own) {
   auto* output = new Output;
   output->bin = bin;
   output->feed = feed;
+  output->own = own;
   g_object_set_data_full(G_OBJECT(bin), kOutputKey, output,
                          [](gpointer data) { delete static_cast<Output*>(data); });
   gst_bus_set_sync_handler(GST_BIN(bin)->child_bus, nullptr, nullptr, nullptr);
   gst_bus_set_sync_handler(GST_BIN(bin)->child_bus, OnChildMessage, output, nullptr);
   gst_pad_set_chain_function(ghost, ChainOne);
   gst_pad_set_chain_list_function(ghost, ChainList);
+  gst_pad_add_probe(ghost, GST_PAD_PROBE_TYPE_EVENT_FLUSH, OnFlush, nullptr, nullptr);
 }
 
 }  // namespace
@@ -319,7 +434,7 @@ std::unique_ptr<AudioSink> AudioSink::Create(std::string& error, GstElement* sin
   }
   GstPad* ghost = GhostSinkPad(elements[0]);
   gst_element_add_pad(bin.get(), ghost);  // takes the floating reference
-  WatchOutput(bin.get(), elements[kChain.size() - 1], ghost);
+  WatchOutput(bin.get(), elements[kChain.size() - 1], ghost, sink == nullptr);
 
   return std::unique_ptr<AudioSink>(new AudioSink(std::move(bin), matrix));
 }

@@ -20,7 +20,11 @@
 // the streaming thread, so playback goes on in real time and nothing is reported to the
 // pipeline. Every 0.5 s it then tries a sink of the lost kind, and when one reaches the
 // server again it takes the discarding sink's place and the audio is heard again. The
-// gains apply throughout.
+// gains apply throughout. A server lost while nothing plays (paused, stopped) is found
+// before the first buffer after the next flush, which every play of the device starts
+// with, and the play then goes the same way; a server that has restarted meanwhile is
+// reached at once. A bin whose autoaudiosink found no server when it started tries,
+// from its first buffer on, the kind of sink autoaudiosink tries first, in the same way.
 //
 // Clock: the bin is meant for a pipeline that runs on the system clock. Every audio
 // sink in it (also one autoaudiosink makes later) has slave-method "none": it maps the
