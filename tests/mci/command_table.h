@@ -49,4 +49,14 @@ inline void RunSteps(const std::vector<Step>& steps,
   }
 }
 
+// Each test starts with the generated clip open as `v` and nothing else open.
+class OpenClip : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(Send("close all").code, 0);
+    ASSERT_EQ(Send("open " + Quoted(MediaPath("clip320.mp4")) + " alias v").code, 0);
+  }
+  void TearDown() override { EXPECT_EQ(Send("close all").code, 0); }
+};
+
 }  // namespace cinelark::testing

@@ -17,14 +17,7 @@
 namespace cinelark::testing {
 namespace {
 
-class DisplayCommands : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_EQ(Send("close all").code, 0);
-    ASSERT_EQ(Send("open " + Quoted(MediaPath("clip320.mp4")) + " alias v").code, 0);
-  }
-  void TearDown() override { EXPECT_EQ(Send("close all").code, 0); }
-};
+using DisplayCommands = OpenClip;
 
 // Works without an X display too: the setting is kept for when a picture is shown.
 TEST_F(DisplayCommands, SetAndStatusAspect) {

@@ -12,14 +12,7 @@
 namespace cinelark::testing {
 namespace {
 
-class PlaybackFlags : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_EQ(Send("close all").code, 0);
-    ASSERT_EQ(Send("open " + Quoted(MediaPath("clip320.mp4")) + " alias v").code, 0);
-  }
-  void TearDown() override { EXPECT_EQ(Send("close all").code, 0); }
-};
+using PlaybackFlags = OpenClip;
 
 TEST_F(PlaybackFlags, TestChecksAndDoesNothing) {
   RunSteps({
