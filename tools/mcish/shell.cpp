@@ -120,6 +120,7 @@ bool Shell::RunLines(const std::function<bool(std::string&)>& next) {
     // The service reads a command up to its first NUL, so a line holding one would run
     // as a different, shorter command: refuse all of it.
     if (const std::size_t nul = line.find('\0'); nul != std::string::npos) {
+      const std::lock_guard lock(mutex_);  // notifications print from another thread
       err_ << "mcish: line " << number << " holds a NUL byte (at byte " << nul + 1
            << "), so none of it is run; remove it from the input\n";
       failed_ = true;
@@ -172,6 +173,7 @@ bool Shell::RunDirective(std::string_view line) {
                      error == std::errc{} && end == argument.data() + argument.size() && ms >= 0 &&
                      ms <= kMaxSleepMs;
   if (!valid) {
+    const std::lock_guard lock(mutex_);  // notifications print from another thread
     err_ << "mcish: bad directive \"" << line << "\": the only one is :sleep MS (0 to "
          << kMaxSleepMs << ")\n";
     return false;
