@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   libx11-dev libxext-dev libxcb-xv0-dev libgl-dev qt6-base-dev qt6-base-dev-tools
-  libedit-dev
+  libedit-dev libswscale-dev
   clang clang-tidy clang-format libclang-rt-14-dev
   # run time
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "yuv_to_rgb.h"
+
 namespace cinelark::mci::gst {
 namespace {
 
@@ -79,6 +81,24 @@ x11::Size UnpackSize(std::uint64_t packed) {
   return {static_cast<std::int32_t>(packed >> 32), static_cast<std::int32_t>(packed & 0xffffffffu)};
 }
 
+// `sink` behind the fast converter, in a bin that playbin takes as its video sink; the
+// sink alone if the converter cannot be made.
+Owned<GstElement> BehindConverter(GstElement* sink) {
+  Owned<GstElement> converter{MakeYuvToRgb()};
+  Owned<GstElement> bin = Sunk(gst_bin_new(nullptr));
+  if (!converter || !bin) return Owned<GstElement>(GST_ELEMENT(gst_object_ref(sink)));
+  GstElement* first = converter.get();
+  gst_bin_add(GST_BIN(bin.get()), converter.release());
+  gst_bin_add(GST_BIN(bin.get()), sink);  // not floating: the bin adds a reference
+  const Owned<GstPad> input{gst_element_get_static_pad(first, "sink")};
+  if (!gst_element_link(first, sink) ||
+      !gst_element_add_pad(bin.get(), gst_ghost_pad_new("sink", input.get()))) {
+    gst_bin_remove(GST_BIN(bin.get()), sink);
+    return Owned<GstElement>(GST_ELEMENT(gst_object_ref(sink)));
+  }
+  return bin;
+}
+
 }  // namespace
 
 GstElement* VideoSink::Make() {
@@ -91,7 +111,8 @@ GstElement* VideoSink::Make() {
     // No display: decode and keep time, show nothing.
     sink_ = Sunk(gst_element_factory_make("fakesink", nullptr));
     if (sink_) g_object_set(sink_.get(), "sync", TRUE, "enable-last-sample", TRUE, nullptr);
-    return sink_.get();
+    if (sink_) outer_.reset(GST_ELEMENT(gst_object_ref(sink_.get())));
+    return outer_.get();
   }
   const Owned<GstPad> pad{gst_element_get_static_pad(sink_.get(), "sink")};
   gst_pad_add_probe(pad.get(), GST_PAD_PROBE_TYPE_BUFFER, &VideoSink::Blacken, this, nullptr);
@@ -102,7 +123,10 @@ GstElement* VideoSink::Make() {
         static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_QUERY_DOWNSTREAM | GST_PAD_PROBE_TYPE_PULL),
         &VideoSink::PreferSize, this, nullptr);
   }
-  return sink_.get();
+  // xvimagesink takes the decoder's YUV itself; ximagesink gets the fast converter.
+  outer_ = scales_itself_ ? Owned<GstElement>(GST_ELEMENT(gst_object_ref(sink_.get())))
+                          : BehindConverter(sink_.get());
+  return outer_.get();
 }
 
 void VideoSink::Watch(GstElement* playbin) {
@@ -112,10 +136,16 @@ void VideoSink::Watch(GstElement* playbin) {
 }
 
 void VideoSink::Close() {
-  if (!sink_) return;
-  // Locked: the pipeline's teardown is still stopping the decoders that use the sink's
-  // images, and closes it itself when they are done.
-  if (!gst_element_is_locked_state(sink_.get())) gst_element_set_state(sink_.get(), GST_STATE_NULL);
+  if (outer_) {
+    // Locked: the pipeline's teardown is still stopping the decoders that use the sink's
+    // images, and closes it itself when they are done.
+    if (!gst_element_is_locked_state(outer_.get())) {
+      gst_element_set_state(outer_.get(), GST_STATE_NULL);
+    }
+  } else if (sink_) {
+    gst_element_set_state(sink_.get(), GST_STATE_NULL);  // Make() stopped half way
+  }
+  outer_.reset();
   sink_.reset();
 }
 

@@ -1,8 +1,9 @@
 // The device's video sink and the probes on its input.
 //
-// Sink: xvimagesink where the X server offers Xv, else ximagesink, with handle-events
-// off (it would eat the host's clicks); with no X display a fakesink that keeps the
-// clock, so video still decodes and plays.
+// Sink: xvimagesink where the X server offers Xv, else ximagesink behind the fast
+// YUV-to-RGB converter (yuv_to_rgb.h) in one bin, with handle-events off (it would eat
+// the host's clicks); with no X display a fakesink that keeps the clock, so video still
+// decodes and plays.
 //
 // Video off: a probe on the sink's input turns every frame black, which is instant
 // and stays in sync; while paused the device re-shows the current frame to apply it.
@@ -36,18 +37,21 @@ class VideoSink {
   VideoSink(const VideoSink&) = delete;
   VideoSink& operator=(const VideoSink&) = delete;
 
-  // Makes the sink (call once). The reference stays ours; playbin adds its own.
+  // Makes the sink (call once) and returns what playbin takes as its video sink: the
+  // sink, or the bin it is in. The reference stays ours; playbin adds its own.
   GstElement* Make();
   // Configures the elements `playbin` makes for the picture as it makes them (its scaler
   // stretches rather than adding borders). Call before the first state change; this
   // object must outlive `playbin`.
   void Watch(GstElement* playbin);
-  // Sets the sink to NULL, which closes its X connection, and drops our reference. A
-  // sink whose pipeline is still being torn down (its state locked) is left to that
-  // teardown, which closes it once nothing upstream uses its images.
+  // Sets the sink (and its bin) to NULL, which closes its X connection, and drops our
+  // references. A sink whose pipeline is still being torn down (the state of what
+  // Make() returned locked) is left to that teardown, which closes it once nothing
+  // upstream uses its images.
   void Close();
 
-  GstElement* Element() const { return sink_.get(); }  // null before Make()
+  // The sink itself (inside the bin where there is one); null before Make().
+  GstElement* Element() const { return sink_.get(); }
   bool Displayed() const { return displayed_; }
   bool ScalesItself() const { return scales_itself_; }  // xvimagesink
 
@@ -71,6 +75,7 @@ class VideoSink {
   static GstPadProbeReturn PreferSize(GstPad* pad, GstPadProbeInfo* info, gpointer self);
 
   Owned<GstElement> sink_;
+  Owned<GstElement> outer_;  // what Make() returned
   bool displayed_ = false;
   bool scales_itself_ = false;
   std::atomic<bool> video_on_{true};

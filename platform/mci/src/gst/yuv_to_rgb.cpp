@@ -1,0 +1,328 @@
+#include "yuv_to_rgb.h"
+
+#include <gst/video/gstvideofilter.h>
+#include <gst/video/video.h>
+extern "C" {
+#include <libswscale/swscale.h>
+}
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstring>
+#include <span>
+
+namespace cinelark::mci::gst {
+namespace {
+
+using Formats = std::span<const char* const>;
+constexpr std::array<const char*, 2> kYuvNames = {"I420", "YV12"};
+constexpr std::array<const char*, 4> kRgbNames = {"BGRx", "BGRA", "RGBx", "RGBA"};
+constexpr Formats kYuvFormats{kYuvNames};
+constexpr Formats kRgbFormats{kRgbNames};
+
+// swscale's rows go 16 pixels at a time, two lines at a time: at any other width they
+// write past the end of each line (and of the picture), or leave its last pixels
+// unwritten, and an odd height's last line comes out wrong. They convert the largest
+// block of whole 16-pixel columns and line pairs; GStreamer's converter does the rest:
+// the strip of fewer than 16 columns on the right, and an odd last line.
+constexpr int kColumnStep = 16;
+constexpr int kLineStep = 2;
+
+struct YuvToRgb {
+  GstVideoFilter parent;
+  SwsContext* rows;  // the fast path's block; null: GStreamer's converter does it all
+  int block_width, block_height;
+  // GStreamer's converters: the whole picture (without rows), or the right strip and
+  // the last line; each null where there is nothing for it to do.
+  GstVideoConverter* whole;
+  GstVideoConverter* strip;
+  GstVideoConverter* last_line;
+};
+
+struct YuvToRgbClass {
+  GstVideoFilterClass parent;
+};
+
+YuvToRgb* Self(void* object) { return static_cast<YuvToRgb*>(object); }
+
+bool Contains(Formats formats, const char* format) {
+  return format != nullptr && std::any_of(formats.begin(), formats.end(), [&](const char* f) {
+           return std::strcmp(f, format) == 0;
+         });
+}
+
+// Whether `structure` offers one of `formats`; a structure without a format offers all.
+bool OffersAny(const GstStructure* structure, Formats formats) {
+  const GValue* value = gst_structure_get_value(structure, "format");
+  if (value == nullptr) return true;
+  if (G_VALUE_HOLDS_STRING(value)) return Contains(formats, g_value_get_string(value));
+  if (!GST_VALUE_HOLDS_LIST(value)) return false;
+  for (guint i = 0; i < gst_value_list_get_size(value); ++i) {
+    const GValue* item = gst_value_list_get_value(value, i);
+    if (G_VALUE_HOLDS_STRING(item) && Contains(formats, g_value_get_string(item))) return true;
+  }
+  return false;
+}
+
+void SetFormats(GstStructure* structure, Formats formats) {
+  GValue list = G_VALUE_INIT;
+  gst_value_list_init(&list, static_cast<guint>(formats.size()));
+  for (const char* format : formats) {
+    GValue item = G_VALUE_INIT;
+    g_value_init(&item, G_TYPE_STRING);
+    g_value_set_static_string(&item, format);
+    gst_value_list_append_and_take_value(&list, &item);
+  }
+  gst_structure_take_value(structure, "format", &list);
+}
+
+// Each structure of `caps` as it is (passed through), preceded, where the converter
+// takes it, by the same picture in the formats on the other side.
+GstCaps* TransformCaps(GstBaseTransform*, GstPadDirection direction, GstCaps* caps,
+                       GstCaps* filter) {
+  const bool to_rgb = direction == GST_PAD_SINK;
+  const std::span<const char* const> from =
+      to_rgb ? std::span(kYuvFormats) : std::span(kRgbFormats);
+  const std::span<const char* const> to = to_rgb ? std::span(kRgbFormats) : std::span(kYuvFormats);
+  GstCaps* out = gst_caps_new_empty();
+  for (guint i = 0; i < gst_caps_get_size(caps); ++i) {
+    const GstStructure* structure = gst_caps_get_structure(caps, i);
+    const GstCapsFeatures* features = gst_caps_get_features(caps, i);
+    const bool system_memory =
+        features == nullptr ||
+        gst_caps_features_is_equal(features, GST_CAPS_FEATURES_MEMORY_SYSTEM_MEMORY);
+    if (system_memory && OffersAny(structure, from)) {
+      GstStructure* converted = gst_structure_copy(structure);
+      SetFormats(converted, to);
+      gst_structure_remove_fields(converted, "colorimetry", "chroma-site", nullptr);
+      out = gst_caps_merge_structure_full(out, converted,
+                                          features ? gst_caps_features_copy(features) : nullptr);
+    }
+    out = gst_caps_merge_structure_full(out, gst_structure_copy(structure),
+                                        features ? gst_caps_features_copy(features) : nullptr);
+  }
+  if (filter == nullptr) return out;
+  GstCaps* result = gst_caps_intersect_full(filter, out, GST_CAPS_INTERSECT_FIRST);
+  gst_caps_unref(out);
+  return result;
+}
+
+// swscale's name for the colorimetry's matrix; -1 for one it does not know.
+int SwsMatrix(GstVideoColorMatrix matrix) {
+  switch (matrix) {
+    case GST_VIDEO_COLOR_MATRIX_BT601:
+      return SWS_CS_ITU601;
+    case GST_VIDEO_COLOR_MATRIX_BT709:
+      return SWS_CS_ITU709;
+    case GST_VIDEO_COLOR_MATRIX_BT2020:
+      return SWS_CS_BT2020;
+    case GST_VIDEO_COLOR_MATRIX_FCC:
+      return SWS_CS_FCC;
+    case GST_VIDEO_COLOR_MATRIX_SMPTE240M:
+      return SWS_CS_SMPTE240M;
+    default:
+      return -1;
+  }
+}
+
+// swscale's rows from `in` to `out` for a block of `width` x `height` at the top left
+// (whole steps), or null where they do not apply. 32-bit RGB is
+// asked of them with alpha: their SIMD rows write BGRA and RGBA (alpha opaque), while
+// BGR0 and RGB0 take a path about 1.4 times slower.
+SwsContext* MakeRows(const GstVideoInfo& in, const GstVideoInfo& out, int width, int height) {
+  AVPixelFormat from = AV_PIX_FMT_NONE;
+  switch (GST_VIDEO_INFO_FORMAT(&in)) {
+    case GST_VIDEO_FORMAT_I420:
+    case GST_VIDEO_FORMAT_YV12:  // its planes are handed over in I420's order
+      from = AV_PIX_FMT_YUV420P;
+      break;
+    default:
+      return nullptr;
+  }
+  AVPixelFormat to = AV_PIX_FMT_NONE;
+  switch (GST_VIDEO_INFO_FORMAT(&out)) {
+    case GST_VIDEO_FORMAT_BGRx:
+    case GST_VIDEO_FORMAT_BGRA:
+      to = AV_PIX_FMT_BGRA;
+      break;
+    case GST_VIDEO_FORMAT_RGBx:
+    case GST_VIDEO_FORMAT_RGBA:
+      to = AV_PIX_FMT_RGBA;
+      break;
+    default:
+      return nullptr;
+  }
+  const int matrix = SwsMatrix(in.colorimetry.matrix);
+  const GstVideoColorRange range = in.colorimetry.range;
+  if (matrix < 0 ||
+      (range != GST_VIDEO_COLOR_RANGE_16_235 && range != GST_VIDEO_COLOR_RANGE_0_255)) {
+    return nullptr;
+  }
+  if (width <= 0 || height <= 0) return nullptr;
+  SwsContext* rows =
+      sws_getContext(width, height, from, width, height, to, SWS_POINT, nullptr, nullptr, nullptr);
+  if (rows == nullptr) return nullptr;
+  const int full_range = range == GST_VIDEO_COLOR_RANGE_0_255 ? 1 : 0;
+  if (sws_setColorspaceDetails(rows, sws_getCoefficients(matrix), full_range,
+                               sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16) < 0) {
+    sws_freeContext(rows);
+    return nullptr;
+  }
+  return rows;
+}
+
+// `info` narrowed to a `width` x `height` part of its picture: the same format and
+// strides. A frame of it reads the part at the data Part() gives.
+GstVideoInfo Narrowed(const GstVideoInfo& info, int width, int height) {
+  GstVideoInfo part = info;
+  part.width = width;
+  part.height = height;
+  return part;
+}
+
+// `frame` narrowed to the rectangle at (x, y) of `width` x `height`: the same memory and
+// strides. `x` and `y` are even, so that 4:2:0 chroma starts there too.
+GstVideoFrame Part(const GstVideoFrame& frame, int x, int y, int width, int height) {
+  GstVideoFrame part = frame;
+  part.info = Narrowed(frame.info, width, height);
+  const GstVideoFormatInfo* format = frame.info.finfo;
+  for (guint component = 0; component < GST_VIDEO_FORMAT_INFO_N_COMPONENTS(format); ++component) {
+    const guint plane = GST_VIDEO_FORMAT_INFO_PLANE(format, component);
+    if (GST_VIDEO_FORMAT_INFO_POFFSET(format, component) != 0) continue;  // the plane's first
+    const int column = GST_VIDEO_SUB_SCALE(GST_VIDEO_FORMAT_INFO_W_SUB(format, component), x);
+    const int line = GST_VIDEO_SUB_SCALE(GST_VIDEO_FORMAT_INFO_H_SUB(format, component), y);
+    part.data[plane] =
+        static_cast<guint8*>(frame.data[plane]) +
+        static_cast<std::ptrdiff_t>(line) * GST_VIDEO_FRAME_PLANE_STRIDE(&frame, plane) +
+        static_cast<std::ptrdiff_t>(column) * GST_VIDEO_FORMAT_INFO_PSTRIDE(format, component);
+  }
+  return part;
+}
+
+// GStreamer's converter for a `width` x `height` part of the pictures; null for none.
+GstVideoConverter* MakeConverter(const GstVideoInfo& in, const GstVideoInfo& out, int width,
+                                 int height) {
+  if (width <= 0 || height <= 0) return nullptr;
+  GstVideoInfo part_in = Narrowed(in, width, height), part_out = Narrowed(out, width, height);
+  return gst_video_converter_new(&part_in, &part_out, nullptr);
+}
+
+// Converts the part of `in` at (x, y) that `converter` was made for into the same part
+// of `out`.
+void ConvertPart(GstVideoConverter* converter, const GstVideoFrame& in, const GstVideoFrame& out,
+                 int x, int y) {
+  const GstVideoInfo* size = gst_video_converter_get_in_info(converter);
+  GstVideoFrame part_in = Part(in, x, y, size->width, size->height);
+  GstVideoFrame part_out = Part(out, x, y, size->width, size->height);
+  gst_video_converter_frame(converter, &part_in, &part_out);
+}
+
+void FreeConverter(GstVideoConverter*& converter) {
+  if (converter != nullptr) gst_video_converter_free(converter);
+  converter = nullptr;
+}
+
+void DropConverters(YuvToRgb* self) {
+  sws_freeContext(self->rows);  // takes null
+  self->rows = nullptr;
+  FreeConverter(self->whole);
+  FreeConverter(self->strip);
+  FreeConverter(self->last_line);
+}
+
+gboolean SetInfo(GstVideoFilter* filter, GstCaps*, GstVideoInfo* in, GstCaps*, GstVideoInfo* out) {
+  YuvToRgb* self = Self(filter);
+  DropConverters(self);
+  if (gst_video_info_is_equal(in, out)) return TRUE;  // passed through
+  if (GST_VIDEO_INFO_WIDTH(in) != GST_VIDEO_INFO_WIDTH(out) ||
+      GST_VIDEO_INFO_HEIGHT(in) != GST_VIDEO_INFO_HEIGHT(out)) {
+    return FALSE;  // the caps never offer this
+  }
+  const int width = GST_VIDEO_INFO_WIDTH(in), height = GST_VIDEO_INFO_HEIGHT(in);
+  self->block_width = width / kColumnStep * kColumnStep;
+  self->block_height = height / kLineStep * kLineStep;
+  self->rows = MakeRows(*in, *out, self->block_width, self->block_height);
+  if (self->rows == nullptr) {
+    self->whole = gst_video_converter_new(in, out, nullptr);
+    return self->whole != nullptr;
+  }
+  self->strip = MakeConverter(*in, *out, width - self->block_width, height);
+  self->last_line = MakeConverter(*in, *out, self->block_width, height - self->block_height);
+  return (self->strip != nullptr || width == self->block_width) &&
+         (self->last_line != nullptr || height == self->block_height);
+}
+
+GstFlowReturn TransformFrame(GstVideoFilter* filter, GstVideoFrame* in, GstVideoFrame* out) {
+  YuvToRgb* self = Self(filter);
+  if (self->rows == nullptr) {
+    gst_video_converter_frame(self->whole, in, out);
+    return GST_FLOW_OK;
+  }
+  if (self->strip != nullptr) ConvertPart(self->strip, *in, *out, self->block_width, 0);
+  if (self->last_line != nullptr) ConvertPart(self->last_line, *in, *out, 0, self->block_height);
+  // Y, then U and V: I420's order, whatever the format's.
+  const uint8_t* planes[4] = {};
+  int strides[4] = {};
+  for (int i = 0; i < 3; ++i) {
+    planes[i] = static_cast<const uint8_t*>(GST_VIDEO_FRAME_COMP_DATA(in, i));
+    strides[i] = GST_VIDEO_FRAME_COMP_STRIDE(in, i);
+  }
+  uint8_t* rgb[4] = {static_cast<uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(out, 0))};
+  const int rgb_stride[4] = {GST_VIDEO_FRAME_PLANE_STRIDE(out, 0)};
+  const int height = self->block_height;
+  if (sws_scale(self->rows, planes, strides, 0, height, rgb, rgb_stride) == height) {
+    return GST_FLOW_OK;
+  }
+  GST_ELEMENT_ERROR(filter, STREAM, FAILED, (nullptr),
+                    ("cannot convert a %dx%d picture", GST_VIDEO_FRAME_WIDTH(in), height));
+  return GST_FLOW_ERROR;
+}
+
+void Finalize(GObject* object);
+
+void ClassInit(gpointer klass, gpointer) {
+  G_OBJECT_CLASS(klass)->finalize = Finalize;
+  GstElementClass* element = GST_ELEMENT_CLASS(klass);
+  gst_element_class_set_static_metadata(element, "Cinelark YUV to RGB", "Filter/Converter/Video",
+                                        "Converts 4:2:0 YUV pictures to 32-bit RGB", "Cinelark");
+  GstCaps* any_picture = gst_caps_from_string("video/x-raw");
+  gst_element_class_add_pad_template(
+      element, gst_pad_template_new("sink", GST_PAD_SINK, GST_PAD_ALWAYS, any_picture));
+  gst_element_class_add_pad_template(
+      element, gst_pad_template_new("src", GST_PAD_SRC, GST_PAD_ALWAYS, any_picture));
+  gst_caps_unref(any_picture);
+  GstBaseTransformClass* transform = GST_BASE_TRANSFORM_CLASS(klass);
+  transform->passthrough_on_same_caps = TRUE;
+  transform->transform_caps = TransformCaps;
+  GstVideoFilterClass* video = GST_VIDEO_FILTER_CLASS(klass);
+  video->set_info = SetInfo;
+  video->transform_frame = TransformFrame;
+}
+
+void InstanceInit(GTypeInstance* instance, gpointer) {
+  YuvToRgb* self = Self(instance);
+  self->rows = nullptr;
+  self->block_width = self->block_height = 0;
+  self->whole = self->strip = self->last_line = nullptr;
+  // Like videoconvert: a picture already too late for the sink is not converted.
+  gst_base_transform_set_qos_enabled(GST_BASE_TRANSFORM(instance), TRUE);
+}
+
+GType YuvToRgbType() {
+  static const GType kType = g_type_register_static_simple(
+      GST_TYPE_VIDEO_FILTER, "CinelarkYuvToRgb", sizeof(YuvToRgbClass), ClassInit, sizeof(YuvToRgb),
+      InstanceInit, static_cast<GTypeFlags>(0));
+  return kType;
+}
+
+void Finalize(GObject* object) {
+  DropConverters(Self(object));
+  G_OBJECT_CLASS(g_type_class_peek_parent(g_type_class_peek(YuvToRgbType())))->finalize(object);
+}
+
+}  // namespace
+
+GstElement* MakeYuvToRgb() { return GST_ELEMENT(g_object_new(YuvToRgbType(), nullptr)); }
+
+}  // namespace cinelark::mci::gst
