@@ -53,9 +53,9 @@ YuvPicture Noise(const char* format, const char* colorimetry, guint width, guint
   return picture;
 }
 
-// The picture `yuv` through the converter as RGB `format` (4 bytes a pixel, rows without
+// The picture `yuv` through the converter as `rgb_caps` (4 bytes a pixel, rows without
 // padding); empty if it did not negotiate or convert.
-std::vector<guint8> ToRgb(const YuvPicture& yuv, const char* format) {
+std::vector<guint8> ToRgb(const YuvPicture& yuv, const std::string& rgb_caps) {
   const Owned<GstElement> pipeline = Sunk(gst_pipeline_new(nullptr));
   GstElement* source = gst_element_factory_make("appsrc", nullptr);
   GstElement* filter = gst_element_factory_make("capsfilter", nullptr);
@@ -63,7 +63,7 @@ std::vector<guint8> ToRgb(const YuvPicture& yuv, const char* format) {
   Owned<GstCaps> caps{gst_video_info_to_caps(&yuv.info)};
   gst_caps_set_simple(caps.get(), "framerate", GST_TYPE_FRACTION, 30, 1, nullptr);
   g_object_set(source, "caps", caps.get(), "format", GST_FORMAT_TIME, nullptr);
-  caps.reset(gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, format, nullptr));
+  caps.reset(gst_caps_from_string(rgb_caps.c_str()));
   g_object_set(filter, "caps", caps.get(), nullptr);
   g_object_set(sink, "sync", FALSE, nullptr);
   GstElement* converter = MakeYuvToRgb();
@@ -144,7 +144,7 @@ TEST_P(YuvToRgbColours, AreTheColorimetrysOwn) {
   for (const Size size : {Size{64, 48, 3.5, 1.2}, Size{66, 37, 8.0, 2.5}, Size{72, 38, 8.0, 2.5},
                           Size{9, 5, 8.0, 2.5}}) {
     const YuvPicture yuv = Noise(c.format, c.colorimetry, size.width, size.height);
-    const std::vector<guint8> rgb = ToRgb(yuv, c.rgb);
+    const std::vector<guint8> rgb = ToRgb(yuv, std::string("video/x-raw,format=") + c.rgb);
     ASSERT_EQ(rgb.size(), static_cast<std::size_t>(size.width * size.height * 4))
         << size.width << "x" << size.height << ": no picture";
     const std::string order = c.rgb;  // where R, G and B are in each pixel
@@ -185,6 +185,53 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"I420_full_range_bt709_BGRA", "I420", "1:3:5:1", "BGRA"}),
     [](const testing::TestParamInfo<Case>& param_info) { return param_info.param.name; });
 
+// Scaled, the picture keeps its place and its colours: a left half and a right half of
+// two colours, shrunk and grown, by swscale (to 64 and 100 pixels wide) and by
+// GStreamer's converter (to 12, narrower than swscale's rows take, and 10 times
+// smaller), read away from the edge between them, within 6 levels (GStreamer's is
+// about 2 low).
+TEST(YuvToRgbScaled, KeepsPlacesAndColours) {
+  gst_init(nullptr, nullptr);
+  struct Size {
+    guint width, height;
+  };
+  const guint width = 128, height = 96;
+  YuvPicture yuv = Noise("I420", "bt709", width, height);
+  GstVideoFrame frame;
+  ASSERT_TRUE(gst_video_frame_map(&frame, &yuv.info, yuv.buffer.get(), GST_MAP_WRITE));
+  const guint8 left[3] = {81, 90, 240}, right[3] = {145, 54, 34};  // Y, U, V
+  for (int component = 0; component < 3; ++component) {
+    auto* data = static_cast<guint8*>(GST_VIDEO_FRAME_COMP_DATA(&frame, component));
+    const int stride = GST_VIDEO_FRAME_COMP_STRIDE(&frame, component);
+    const int columns = GST_VIDEO_FRAME_COMP_WIDTH(&frame, component);
+    for (int y = 0; y < GST_VIDEO_FRAME_COMP_HEIGHT(&frame, component); ++y) {
+      for (int x = 0; x < columns; ++x) {
+        data[y * stride + x] = x < columns / 2 ? left[component] : right[component];
+      }
+    }
+  }
+  const std::array<double, 3> exact_left = Exact(yuv, frame, 0, 0);
+  const std::array<double, 3> exact_right = Exact(yuv, frame, width - 1, 0);
+  gst_video_frame_unmap(&frame);
+  for (const Size size : {Size{64, 48}, Size{100, 150}, Size{12, 20}, Size{128, 9}}) {
+    const std::string caps = "video/x-raw,format=BGRx,width=" + std::to_string(size.width) +
+                             ",height=" + std::to_string(size.height);
+    const std::vector<guint8> rgb = ToRgb(yuv, caps);
+    ASSERT_EQ(rgb.size(), std::size_t{size.width} * size.height * 4)
+        << size.width << "x" << size.height << ": no picture";
+    for (guint y = 0; y < size.height; ++y) {
+      for (const guint x : {0u, size.width / 4, size.width * 3 / 4, size.width - 1}) {
+        const std::array<double, 3>& exact = x < size.width / 2 ? exact_left : exact_right;
+        const guint8* pixel = &rgb[(std::size_t{y} * size.width + x) * 4];
+        for (std::size_t i = 0; i < 3; ++i) {  // B, G, R
+          ASSERT_LE(std::abs(pixel[i] - exact[2 - i]), 6.0)
+              << size.width << "x" << size.height << " at " << x << "," << y << " byte " << i;
+        }
+      }
+    }
+  }
+}
+
 class YuvToRgbCaps : public testing::Test {
  protected:
   static void SetUpTestSuite() { gst_init(nullptr, nullptr); }
@@ -217,9 +264,9 @@ TEST_F(YuvToRgbCaps, PassesOtherFormatsThrough) {
   }
 }
 
-// Asked what it takes for RGB at a size, it offers RGB itself and the 4:2:0 formats at
-// that size only: it never scales (the scaler upstream scales YUV, the cheaper picture).
-TEST_F(YuvToRgbCaps, OffersYuvAtTheSizeAskedForRgb) {
+// Asked what it takes for RGB at a size, it offers RGB itself at that size (passed
+// through) and the 4:2:0 formats it converts at any size (it scales them).
+TEST_F(YuvToRgbCaps, OffersYuvAtAnySizeForRgb) {
   const Owned<GstElement> converter = Sunk(MakeYuvToRgb());
   const Owned<GstPad> sink_pad{gst_element_get_static_pad(converter.get(), "sink")};
   const Owned<GstPad> src_pad{gst_element_get_static_pad(converter.get(), "src")};
@@ -243,7 +290,8 @@ TEST_F(YuvToRgbCaps, OffersYuvAtTheSizeAskedForRgb) {
   EXPECT_TRUE(offers("video/x-raw,format=I420,width=320,height=200,framerate=25/1")) << all;
   EXPECT_TRUE(offers("video/x-raw,format=YV12,width=320,height=200,framerate=25/1")) << all;
   EXPECT_FALSE(offers("video/x-raw,format=NV12,width=320,height=200,framerate=25/1")) << all;
-  EXPECT_FALSE(offers("video/x-raw,format=I420,width=640,height=400,framerate=25/1")) << all;
+  EXPECT_TRUE(offers("video/x-raw,format=I420,width=1920,height=1080,framerate=25/1")) << all;
+  EXPECT_FALSE(offers("video/x-raw,format=BGRx,width=640,height=400,framerate=25/1")) << all;
   EXPECT_FALSE(offers("video/x-raw,format=RGBx,width=320,height=200,framerate=25/1")) << all;
 }
 

@@ -29,9 +29,21 @@ constexpr Formats kRgbFormats{kRgbNames};
 constexpr int kColumnStep = 16;
 constexpr int kLineStep = 2;
 
+// Scaling, the same rows write every pixel of any width from 16 up, but shrinking a
+// side more than 8 times gives lines a few levels off (1080 lines to 17, a flat
+// colour); GStreamer's converter scales those, and pictures narrower than 16 pixels.
+constexpr int kMinScaledWidth = 16;
+constexpr int kMaxShrink = 8;
+
+bool Scalable(int width, int height, int out_width, int out_height) {
+  return width >= kMinScaledWidth && out_width >= kMinScaledWidth && height >= kLineStep &&
+         width <= out_width * kMaxShrink && height <= out_height * kMaxShrink;
+}
+
 struct YuvToRgb {
   GstVideoFilter parent;
   SwsContext* rows;  // the fast path's block; null: GStreamer's converter does it all
+  bool scaled;       // the sizes differ: the rows (or the converter) do the whole picture
   int block_width, block_height;
   // GStreamer's converters: the whole picture (without rows), or the right strip and
   // the last line; each null where there is nothing for it to do.
@@ -77,14 +89,23 @@ void SetFormats(GstStructure* structure, Formats formats) {
   gst_structure_take_value(structure, "format", &list);
 }
 
+// Any size and pixel shape: the converter scales.
+void AnySize(GstStructure* structure) {
+  gst_structure_set(structure, "width", GST_TYPE_INT_RANGE, 1, G_MAXINT, "height",
+                    GST_TYPE_INT_RANGE, 1, G_MAXINT, nullptr);
+  if (gst_structure_has_field(structure, "pixel-aspect-ratio")) {
+    gst_structure_set(structure, "pixel-aspect-ratio", GST_TYPE_FRACTION_RANGE, 1, G_MAXINT,
+                      G_MAXINT, 1, nullptr);
+  }
+}
+
 // Each structure of `caps` as it is (passed through), preceded, where the converter
-// takes it, by the same picture in the formats on the other side.
+// takes it, by the formats on the other side at any size.
 GstCaps* TransformCaps(GstBaseTransform*, GstPadDirection direction, GstCaps* caps,
                        GstCaps* filter) {
   const bool to_rgb = direction == GST_PAD_SINK;
-  const std::span<const char* const> from =
-      to_rgb ? std::span(kYuvFormats) : std::span(kRgbFormats);
-  const std::span<const char* const> to = to_rgb ? std::span(kRgbFormats) : std::span(kYuvFormats);
+  const Formats from = to_rgb ? kYuvFormats : kRgbFormats;
+  const Formats to = to_rgb ? kRgbFormats : kYuvFormats;
   GstCaps* out = gst_caps_new_empty();
   for (guint i = 0; i < gst_caps_get_size(caps); ++i) {
     const GstStructure* structure = gst_caps_get_structure(caps, i);
@@ -96,6 +117,7 @@ GstCaps* TransformCaps(GstBaseTransform*, GstPadDirection direction, GstCaps* ca
       GstStructure* converted = gst_structure_copy(structure);
       SetFormats(converted, to);
       gst_structure_remove_fields(converted, "colorimetry", "chroma-site", nullptr);
+      AnySize(converted);
       out = gst_caps_merge_structure_full(out, converted,
                                           features ? gst_caps_features_copy(features) : nullptr);
     }
@@ -106,6 +128,27 @@ GstCaps* TransformCaps(GstBaseTransform*, GstPadDirection direction, GstCaps* ca
   GstCaps* result = gst_caps_intersect_full(filter, out, GST_CAPS_INTERSECT_FIRST);
   gst_caps_unref(out);
   return result;
+}
+
+// The first of `othercaps`, at the size (and pixel shape) of `caps` where it may be: the
+// size the sink prefers (its caps answer puts that first), or else no scaling at all.
+GstCaps* FixateCaps(GstBaseTransform*, GstPadDirection, GstCaps* caps, GstCaps* othercaps) {
+  othercaps = gst_caps_truncate(othercaps);
+  othercaps = gst_caps_make_writable(othercaps);
+  GstStructure* fixed = gst_caps_get_structure(othercaps, 0);
+  const GstStructure* given = gst_caps_get_structure(caps, 0);
+  gint width = 0, height = 0, par_n = 1, par_d = 1;
+  if (gst_structure_get_int(given, "width", &width)) {
+    gst_structure_fixate_field_nearest_int(fixed, "width", width);
+  }
+  if (gst_structure_get_int(given, "height", &height)) {
+    gst_structure_fixate_field_nearest_int(fixed, "height", height);
+  }
+  if (gst_structure_get_fraction(given, "pixel-aspect-ratio", &par_n, &par_d) &&
+      gst_structure_has_field(fixed, "pixel-aspect-ratio")) {
+    gst_structure_fixate_field_nearest_fraction(fixed, "pixel-aspect-ratio", par_n, par_d);
+  }
+  return gst_caps_fixate(othercaps);
 }
 
 // swscale's name for the colorimetry's matrix; -1 for one it does not know.
@@ -126,11 +169,13 @@ int SwsMatrix(GstVideoColorMatrix matrix) {
   }
 }
 
-// swscale's rows from `in` to `out` for a block of `width` x `height` at the top left
-// (whole steps), or null where they do not apply. 32-bit RGB is
-// asked of them with alpha: their SIMD rows write BGRA and RGBA (alpha opaque), while
+// swscale's rows from `in` to `out`: for a block of `width` x `height` at the top left
+// (whole steps) at the same size, or from `width` x `height` to `out_width` x
+// `out_height` (scaling, bilinear); null where they do not apply. 32-bit RGB is asked
+// of them with alpha: their SIMD rows write BGRA and RGBA (alpha opaque), while
 // BGR0 and RGB0 take a path about 1.4 times slower.
-SwsContext* MakeRows(const GstVideoInfo& in, const GstVideoInfo& out, int width, int height) {
+SwsContext* MakeRows(const GstVideoInfo& in, const GstVideoInfo& out, int width, int height,
+                     int out_width, int out_height) {
   AVPixelFormat from = AV_PIX_FMT_NONE;
   switch (GST_VIDEO_INFO_FORMAT(&in)) {
     case GST_VIDEO_FORMAT_I420:
@@ -159,9 +204,10 @@ SwsContext* MakeRows(const GstVideoInfo& in, const GstVideoInfo& out, int width,
       (range != GST_VIDEO_COLOR_RANGE_16_235 && range != GST_VIDEO_COLOR_RANGE_0_255)) {
     return nullptr;
   }
-  if (width <= 0 || height <= 0) return nullptr;
-  SwsContext* rows =
-      sws_getContext(width, height, from, width, height, to, SWS_POINT, nullptr, nullptr, nullptr);
+  if (width <= 0 || height <= 0 || out_width <= 0 || out_height <= 0) return nullptr;
+  const bool scaled = width != out_width || height != out_height;
+  SwsContext* rows = sws_getContext(width, height, from, out_width, out_height, to,
+                                    scaled ? SWS_BILINEAR : SWS_POINT, nullptr, nullptr, nullptr);
   if (rows == nullptr) return nullptr;
   const int full_range = range == GST_VIDEO_COLOR_RANGE_0_255 ? 1 : 0;
   if (sws_setColorspaceDetails(rows, sws_getCoefficients(matrix), full_range,
@@ -235,14 +281,20 @@ gboolean SetInfo(GstVideoFilter* filter, GstCaps*, GstVideoInfo* in, GstCaps*, G
   YuvToRgb* self = Self(filter);
   DropConverters(self);
   if (gst_video_info_is_equal(in, out)) return TRUE;  // passed through
-  if (GST_VIDEO_INFO_WIDTH(in) != GST_VIDEO_INFO_WIDTH(out) ||
-      GST_VIDEO_INFO_HEIGHT(in) != GST_VIDEO_INFO_HEIGHT(out)) {
-    return FALSE;  // the caps never offer this
-  }
   const int width = GST_VIDEO_INFO_WIDTH(in), height = GST_VIDEO_INFO_HEIGHT(in);
+  const int out_width = GST_VIDEO_INFO_WIDTH(out), out_height = GST_VIDEO_INFO_HEIGHT(out);
+  self->scaled = width != out_width || height != out_height;
+  if (self->scaled) {
+    if (Scalable(width, height, out_width, out_height)) {
+      self->rows = MakeRows(*in, *out, width, height, out_width, out_height);
+    }
+    if (self->rows == nullptr) self->whole = gst_video_converter_new(in, out, nullptr);
+    return self->rows != nullptr || self->whole != nullptr;
+  }
   self->block_width = width / kColumnStep * kColumnStep;
   self->block_height = height / kLineStep * kLineStep;
-  self->rows = MakeRows(*in, *out, self->block_width, self->block_height);
+  self->rows = MakeRows(*in, *out, self->block_width, self->block_height, self->block_width,
+                        self->block_height);
   if (self->rows == nullptr) {
     self->whole = gst_video_converter_new(in, out, nullptr);
     return self->whole != nullptr;
@@ -261,6 +313,7 @@ GstFlowReturn TransformFrame(GstVideoFilter* filter, GstVideoFrame* in, GstVideo
   }
   if (self->strip != nullptr) ConvertPart(self->strip, *in, *out, self->block_width, 0);
   if (self->last_line != nullptr) ConvertPart(self->last_line, *in, *out, 0, self->block_height);
+  // Scaling, swscale reads every line of `in` and writes every line of `out`.
   // Y, then U and V: I420's order, whatever the format's.
   const uint8_t* planes[4] = {};
   int strides[4] = {};
@@ -270,8 +323,9 @@ GstFlowReturn TransformFrame(GstVideoFilter* filter, GstVideoFrame* in, GstVideo
   }
   uint8_t* rgb[4] = {static_cast<uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(out, 0))};
   const int rgb_stride[4] = {GST_VIDEO_FRAME_PLANE_STRIDE(out, 0)};
-  const int height = self->block_height;
-  if (sws_scale(self->rows, planes, strides, 0, height, rgb, rgb_stride) == height) {
+  const int height = self->scaled ? GST_VIDEO_FRAME_HEIGHT(in) : self->block_height;
+  const int written = self->scaled ? GST_VIDEO_FRAME_HEIGHT(out) : self->block_height;
+  if (sws_scale(self->rows, planes, strides, 0, height, rgb, rgb_stride) == written) {
     return GST_FLOW_OK;
   }
   GST_ELEMENT_ERROR(filter, STREAM, FAILED, (nullptr),
@@ -295,6 +349,7 @@ void ClassInit(gpointer klass, gpointer) {
   GstBaseTransformClass* transform = GST_BASE_TRANSFORM_CLASS(klass);
   transform->passthrough_on_same_caps = TRUE;
   transform->transform_caps = TransformCaps;
+  transform->fixate_caps = FixateCaps;
   GstVideoFilterClass* video = GST_VIDEO_FILTER_CLASS(klass);
   video->set_info = SetInfo;
   video->transform_frame = TransformFrame;
@@ -303,6 +358,7 @@ void ClassInit(gpointer klass, gpointer) {
 void InstanceInit(GTypeInstance* instance, gpointer) {
   YuvToRgb* self = Self(instance);
   self->rows = nullptr;
+  self->scaled = false;
   self->block_width = self->block_height = 0;
   self->whole = self->strip = self->last_line = nullptr;
   // Like videoconvert: a picture already too late for the sink is not converted.

@@ -1,14 +1,16 @@
-// The converter in front of ximagesink: 8-bit planar 4:2:0 pictures (I420, YV12, what
-// the software decoders give) to the sink's 32-bit RGB (BGRx, BGRA, RGBx, RGBA) at the
-// same size, with swscale's SIMD rows.
+// The converter and scaler in front of ximagesink: 8-bit planar 4:2:0 pictures (I420,
+// YV12, what the software decoders give) to the sink's 32-bit RGB (BGRx, BGRA, RGBx,
+// RGBA), at the size the sink prefers (else their own), with swscale's SIMD rows.
 // For I420 that is about 2.5 times faster than videoconvert's general converter, and
 // closer to the exact colours (within 3 levels, where videoconvert is about 2 low on
 // average); the conversion is most of what playback costs beside decoding (as much as
 // the decoder at 4K).
 //
+// Scaling (bilinear) is done in the same pass, about 8 times faster than GStreamer's
+// linear resampler for 1080p to a third of its size.
+//
 // Any other format, or two caps the same, passes through untouched: playsink's own
-// converter and scaler upstream deal with those, and scale 4:2:0 pictures (cheaper than
-// scaling RGB) to the size the sink prefers. The BT.601, BT.709, BT.2020, FCC and SMPTE
+// converter and scaler upstream deal with those. The BT.601, BT.709, BT.2020, FCC and SMPTE
 // 240M matrices are converted in limited and full range; pictures of another (or an
 // unknown) matrix or range go through GStreamer's converter inside this element, as do
 // the few right columns and the odd last line that swscale's rows cannot take.
