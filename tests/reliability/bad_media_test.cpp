@@ -20,7 +20,10 @@ using namespace std::chrono_literals;
 constexpr std::int32_t kInvalidFile = 296;
 constexpr std::int32_t kFileNotFound = 275;
 constexpr std::int32_t kInvalidDeviceName = 263;
-const auto kOpenBound = 5s * kSlowdown;
+// The service gives up on an open that has not prerolled after 5 s and answers with an
+// error then; an open may take that long on a loaded machine (5.06 s was seen), so the
+// bound that catches a hang allows the service's own deadline and 2 s more.
+const auto kOpenBound = (5s + 2s) * kSlowdown;
 
 class BadMediaOpen : public ::testing::TestWithParam<BadMediaCase> {
  protected:

@@ -6,8 +6,8 @@
 // average); the conversion is most of what playback costs beside decoding (as much as
 // the decoder at 4K).
 //
-// Scaling (bilinear) is done in the same pass, about 8 times faster than GStreamer's
-// linear resampler for 1080p to a third of its size.
+// Scaling is done in the same pass (area averaging to shrink, bilinear to grow), 5 to 8
+// times faster than GStreamer's linear resampler for 1080p to a third of its size.
 //
 // Any other format, or two caps the same, passes through untouched: playsink's own
 // converter and scaler upstream deal with those. The BT.601, BT.709, BT.2020, FCC and SMPTE
