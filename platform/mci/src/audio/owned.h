@@ -47,4 +47,11 @@ Owned<T> Sunk(T* object) {
   return Owned<T>(object);
 }
 
+// Another reference to an object owned elsewhere too.
+template <typename T>
+Owned<T> Reffed(T* object) {
+  if (object) gst_object_ref(object);
+  return Owned<T>(object);
+}
+
 }  // namespace cinelark::mci::gst

@@ -86,7 +86,7 @@ x11::Size UnpackSize(std::uint64_t packed) {
 Owned<GstElement> BehindConverter(GstElement* sink) {
   Owned<GstElement> converter{MakeYuvToRgb()};
   Owned<GstElement> bin = Sunk(gst_bin_new(nullptr));
-  if (!converter || !bin) return Owned<GstElement>(GST_ELEMENT(gst_object_ref(sink)));
+  if (!converter || !bin) return Reffed(sink);
   GstElement* first = converter.get();
   gst_bin_add(GST_BIN(bin.get()), converter.release());
   gst_bin_add(GST_BIN(bin.get()), sink);  // not floating: the bin adds a reference
@@ -94,7 +94,7 @@ Owned<GstElement> BehindConverter(GstElement* sink) {
   if (!gst_element_link(first, sink) ||
       !gst_element_add_pad(bin.get(), gst_ghost_pad_new("sink", input.get()))) {
     gst_bin_remove(GST_BIN(bin.get()), sink);
-    return Owned<GstElement>(GST_ELEMENT(gst_object_ref(sink)));
+    return Reffed(sink);
   }
   return bin;
 }
@@ -111,7 +111,7 @@ GstElement* VideoSink::Make() {
     // No display: decode and keep time, show nothing.
     sink_ = Sunk(gst_element_factory_make("fakesink", nullptr));
     if (sink_) g_object_set(sink_.get(), "sync", TRUE, "enable-last-sample", TRUE, nullptr);
-    if (sink_) outer_.reset(GST_ELEMENT(gst_object_ref(sink_.get())));
+    outer_ = Reffed(sink_.get());
     return outer_.get();
   }
   const Owned<GstPad> pad{gst_element_get_static_pad(sink_.get(), "sink")};
@@ -124,8 +124,7 @@ GstElement* VideoSink::Make() {
         &VideoSink::PreferSize, this, nullptr);
   }
   // xvimagesink takes the decoder's YUV itself; ximagesink gets the fast converter.
-  outer_ = scales_itself_ ? Owned<GstElement>(GST_ELEMENT(gst_object_ref(sink_.get())))
-                          : BehindConverter(sink_.get());
+  outer_ = scales_itself_ ? Reffed(sink_.get()) : BehindConverter(sink_.get());
   return outer_.get();
 }
 
