@@ -160,6 +160,26 @@ TEST_P(SeekTargetTest, SeekToAndPlayFromShowTheFrameAsked) {
   }
 }
 
+// A seek in milliseconds shows the frame the time falls in (25 frames a second: frame n
+// from 40n to 40n + 39 ms), its last millisecond and the first of the next included, after
+// the frames before it have been decoded and dropped.
+TEST_P(SeekTargetTest, SeekToATimeShowsTheFrameItFallsIn) {
+  const std::uint64_t host = HostWindow();
+  device_ = OpenOrFail(GetParam(), {WindowSpec::Kind::kHandle, host});
+  ASSERT_TRUE(device_);
+  ASSERT_EQ(device_->SetTimeFormat(TimeFormat::kMilliseconds), err::kOk);
+  struct Case {
+    std::int64_t ms;
+    int frame;
+  };
+  const Case cases[] = {{1239, 30}, {1240, 31}, {4021, 100}, {41, 1}, {2999, 74}, {3000, 75}};
+  for (const Case& c : cases) {
+    const std::string what = "seek to " + std::to_string(c.ms) + " ms";
+    ASSERT_EQ(device_->SeekTo(c.ms), err::kOk) << what;
+    EXPECT_EQ(Shown(host, c.frame), c.frame) << what;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Clips, SeekTargetTest, ::testing::Values("clip320.mp4", "clip320.mpg"),
                          [](const auto& param) { return std::string(param.param).substr(8); });
 

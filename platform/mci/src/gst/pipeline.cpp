@@ -9,6 +9,7 @@
 #include <optional>
 #include <thread>
 
+#include "decoder_setup.h"
 #include "owned.h"
 #include "program_stream_seek.h"
 
@@ -18,61 +19,6 @@ namespace {
 // playbin flags: video, audio and deinterlacing. Subtitles, software volume and colour
 // balance are left out: the device never uses them and each adds an element per frame.
 constexpr guint kPlayFlags = 0x1 | 0x2 | 0x200;
-
-// Decoders that start a thread per core are capped: memory would grow with the core
-// count for no gain in speed at the sizes played here.
-constexpr gint kDecoderThreads = 4;
-
-// Above 1080p each frame thread keeps pictures of its own alive (about 50 MB at 4K), so
-// fewer threads are started there: 2 for H.264 and 3 for other codecs still decode 4K60
-// at 1.5 to 2.3 times real time on a loaded machine, for about 100 MB less at the peak.
-constexpr gint kLargeFramePixels = 1920 * 1088;
-constexpr gint kLargeFrameThreadsH264 = 2;
-constexpr gint kLargeFrameThreads = 3;
-
-gint DecoderThreadsFor(const GstCaps* caps) {
-  const GstStructure* format = gst_caps_get_structure(caps, 0);
-  gint width = 0, height = 0;
-  if (!format || !gst_structure_get_int(format, "width", &width) ||
-      !gst_structure_get_int(format, "height", &height) ||
-      static_cast<gint64>(width) * height <= kLargeFramePixels) {
-    return kDecoderThreads;
-  }
-  return gst_structure_has_name(format, "video/x-h264") ? kLargeFrameThreadsH264
-                                                        : kLargeFrameThreads;
-}
-
-// The decoder reads its thread count when its format is set, from the caps event that
-// this probe sees first.
-GstPadProbeReturn OnDecoderCaps(GstPad*, GstPadProbeInfo* info, gpointer element) {
-  GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
-  if (GST_EVENT_TYPE(event) == GST_EVENT_CAPS) {
-    GstCaps* caps = nullptr;
-    gst_event_parse_caps(event, &caps);
-    if (caps) g_object_set(element, "max-threads", DecoderThreadsFor(caps), nullptr);
-  }
-  return GST_PAD_PROBE_OK;
-}
-
-void CapDecoderThreads(GstElement*, GstElement* element, gpointer) {
-  GObjectClass* klass = G_OBJECT_GET_CLASS(element);
-  GParamSpec* param = g_object_class_find_property(klass, "max-threads");
-  if (param && param->value_type == G_TYPE_INT) {
-    g_object_set(element, "max-threads", kDecoderThreads, nullptr);
-    if (GST_IS_VIDEO_DECODER(element)) {
-      const Owned<GstPad> sink{gst_element_get_static_pad(element, "sink")};
-      if (sink) {
-        gst_pad_add_probe(sink.get(), GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &OnDecoderCaps, element,
-                          nullptr);
-      }
-    }
-    return;
-  }
-  param = g_object_class_find_property(klass, "threads");
-  if (param && param->value_type == G_TYPE_UINT && GST_IS_VIDEO_DECODER(element)) {
-    g_object_set(element, "threads", static_cast<guint>(kDecoderThreads), nullptr);
-  }
-}
 
 // The pipeline keeps time by the monotonic system clock, never by a clock its audio sink
 // offers. PulseAudio 16's client library can report a stream time centuries ahead when
@@ -141,7 +87,7 @@ std::unique_ptr<Pipeline> Pipeline::Create(const std::string& uri, GstElement* v
   if (GstElement* tempo = gst_element_factory_make("scaletempo", nullptr)) {
     g_object_set(playbin, "audio-filter", tempo, nullptr);
   }
-  g_signal_connect(playbin, "element-setup", G_CALLBACK(CapDecoderThreads), nullptr);
+  g_signal_connect(playbin, "element-setup", G_CALLBACK(SetUpDecoder), nullptr);
   RunOnSystemClock(playbin);
 
   auto target = std::make_shared<BusTarget>();

@@ -1,0 +1,120 @@
+#include "decoder_setup.h"
+
+#include <gst/video/gstvideodecoder.h>
+
+#include "owned.h"
+
+namespace cinelark::mci::gst {
+namespace {
+
+// Decoders that start a thread per core are capped: memory would grow with the core
+// count for no gain in speed at the sizes played here.
+constexpr gint kDecoderThreads = 4;
+
+// Above 1080p each frame thread keeps pictures of its own alive (about 50 MB at 4K), so
+// fewer threads are started there: 2 for H.264 and 3 for other codecs still decode 4K60
+// at 1.5 to 2.3 times real time on a loaded machine, for about 100 MB less at the peak.
+constexpr gint kLargeFramePixels = 1920 * 1088;
+constexpr gint kLargeFrameThreadsH264 = 2;
+constexpr gint kLargeFrameThreads = 3;
+
+gint DecoderThreadsFor(const GstCaps* caps) {
+  const GstStructure* format = gst_caps_get_structure(caps, 0);
+  gint width = 0, height = 0;
+  if (!format || !gst_structure_get_int(format, "width", &width) ||
+      !gst_structure_get_int(format, "height", &height) ||
+      static_cast<gint64>(width) * height <= kLargeFramePixels) {
+    return kDecoderThreads;
+  }
+  return gst_structure_has_name(format, "video/x-h264") ? kLargeFrameThreadsH264
+                                                        : kLargeFrameThreads;
+}
+
+bool HasProperty(GstElement* element, const char* name, GType type) {
+  GParamSpec* param = g_object_class_find_property(G_OBJECT_GET_CLASS(element), name);
+  return param && param->value_type == type;
+}
+
+// One video decoder's input, as its probe has seen it.
+struct VideoInput {
+  GstVideoDecoder* decoder;  // the probe goes with the decoder's pad
+  bool sets_threads;
+  // The start of a forward time segment whose frames before it are still coming in;
+  // none once the input has reached it.
+  GstClockTime drop_before = GST_CLOCK_TIME_NONE;
+};
+
+void OnCaps(const VideoInput& input, GstEvent* event) {
+  GstCaps* caps = nullptr;
+  gst_event_parse_caps(event, &caps);
+  // The decoder reads its thread count when its format is set, from this event.
+  if (caps && input.sets_threads) {
+    g_object_set(input.decoder, "max-threads", DecoderThreadsFor(caps), nullptr);
+  }
+}
+
+void OnSegment(VideoInput& input, GstEvent* event) {
+  const GstSegment* segment = nullptr;
+  gst_event_parse_segment(event, &segment);
+  const bool forward = segment->format == GST_FORMAT_TIME && segment->rate > 0;
+  input.drop_before = forward && segment->start > 0 ? segment->start : GST_CLOCK_TIME_NONE;
+}
+
+bool EndsBefore(const GstVideoCodecFrame& frame, GstClockTime start) {
+  return GST_CLOCK_TIME_IS_VALID(frame.pts) && GST_CLOCK_TIME_IS_VALID(frame.duration) &&
+         frame.pts + frame.duration <= start;
+}
+
+// Marks the frames waiting in the decoder that the segment drops. Input comes in decode
+// order, so once a buffer is decoded at or after the segment start, no later frame can
+// end before it.
+void MarkFramesBefore(VideoInput& input, const GstBuffer& incoming) {
+  GList* frames = gst_video_decoder_get_frames(input.decoder);
+  for (GList* link = frames; link; link = link->next) {
+    auto& frame = *static_cast<GstVideoCodecFrame*>(link->data);
+    if (EndsBefore(frame, input.drop_before)) GST_VIDEO_CODEC_FRAME_SET_DECODE_ONLY(&frame);
+  }
+  g_list_free_full(frames, reinterpret_cast<GDestroyNotify>(gst_video_codec_frame_unref));
+  const GstClockTime decoded = GST_BUFFER_DTS_OR_PTS(&incoming);
+  if (GST_CLOCK_TIME_IS_VALID(decoded) && decoded >= input.drop_before) {
+    input.drop_before = GST_CLOCK_TIME_NONE;
+  }
+}
+
+GstPadProbeReturn OnVideoInput(GstPad*, GstPadProbeInfo* info, gpointer data) {
+  auto& input = *static_cast<VideoInput*>(data);
+  if ((GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_BUFFER) != 0) {
+    if (GST_CLOCK_TIME_IS_VALID(input.drop_before)) {
+      MarkFramesBefore(input, *GST_PAD_PROBE_INFO_BUFFER(info));
+    }
+    return GST_PAD_PROBE_OK;
+  }
+  GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
+  if (GST_EVENT_TYPE(event) == GST_EVENT_CAPS) OnCaps(input, event);
+  if (GST_EVENT_TYPE(event) == GST_EVENT_SEGMENT) OnSegment(input, event);
+  return GST_PAD_PROBE_OK;
+}
+
+void WatchVideoInput(GstVideoDecoder* decoder, bool sets_threads) {
+  const Owned<GstPad> sink{gst_element_get_static_pad(GST_ELEMENT(decoder), "sink")};
+  if (!sink) return;
+  gst_pad_add_probe(
+      sink.get(),
+      static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
+      &OnVideoInput, new VideoInput{decoder, sets_threads},
+      [](gpointer data) { delete static_cast<VideoInput*>(data); });
+}
+
+}  // namespace
+
+void SetUpDecoder(GstElement*, GstElement* element, gpointer) {
+  const bool max_threads = HasProperty(element, "max-threads", G_TYPE_INT);
+  if (max_threads) g_object_set(element, "max-threads", kDecoderThreads, nullptr);
+  if (!GST_IS_VIDEO_DECODER(element)) return;
+  if (!max_threads && HasProperty(element, "threads", G_TYPE_UINT)) {
+    g_object_set(element, "threads", static_cast<guint>(kDecoderThreads), nullptr);
+  }
+  WatchVideoInput(GST_VIDEO_DECODER(element), max_threads);
+}
+
+}  // namespace cinelark::mci::gst
