@@ -2,6 +2,8 @@
 
 #include <gst/video/gstvideodecoder.h>
 
+#include <atomic>
+
 #include "owned.h"
 
 namespace cinelark::mci::gst {
@@ -72,7 +74,14 @@ void MarkFramesBefore(VideoInput& input, const GstBuffer& incoming) {
   GList* frames = gst_video_decoder_get_frames(input.decoder);
   for (GList* link = frames; link; link = link->next) {
     auto& frame = *static_cast<GstVideoCodecFrame*>(link->data);
-    if (EndsBefore(frame, input.drop_before)) GST_VIDEO_CODEC_FRAME_SET_DECODE_ONLY(&frame);
+    if (EndsBefore(frame, input.drop_before)) {
+      // libav's frame threads clear the flag on their own threads when they take a
+      // picture for the frame (gst-libav does, in its get_buffer2). An atomic OR loses
+      // none of their flags; a frame they take after the mark loses it, and is copied
+      // and dropped as before.
+      std::atomic_ref<guint32>(frame.flags)
+          .fetch_or(GST_VIDEO_CODEC_FRAME_FLAG_DECODE_ONLY, std::memory_order_relaxed);
+    }
   }
   g_list_free_full(frames, reinterpret_cast<GDestroyNotify>(gst_video_codec_frame_unref));
   const GstClockTime decoded = GST_BUFFER_DTS_OR_PTS(&incoming);

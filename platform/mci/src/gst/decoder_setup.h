@@ -16,7 +16,8 @@
 //
 // Threading: the probe runs on the decoder's streaming thread, the one that also gives
 // the frames out, and sees only serialized data (caps, segments, buffers), so its state
-// needs no lock.
+// needs no lock. libav's frame threads also change the flags of waiting frames; the mark
+// is an atomic OR (see MarkFramesBefore).
 #pragma once
 
 #include <gst/gst.h>
