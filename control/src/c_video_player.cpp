@@ -34,9 +34,10 @@ cVideoPlayer::cVideoPlayer()
     : events_(com::MakeObject<com::ConnectionPoint>(__cVideoPlayer::kIid)),
       members_(ServiceBinding::Default(), *this) {
   RequireGuiThread();
-  widget_ = new VideoPlayerWidget;
+  auto* widget = new VideoPlayerWidget;
   // A movie opened into the surface follows its window when Qt makes it anew.
-  widget_->OnSurfaceChange([this] { members_.SurfaceChanged(); });
+  widget->OnSurfaceChange([this] { members_.SurfaceChanged(); });
+  widget_ = widget;
   ServerLifetime().ObjectCreated();
 }
 
@@ -44,8 +45,10 @@ cVideoPlayer::cVideoPlayer()
 // parent went first) or the application is gone (deleting a widget then would crash).
 cVideoPlayer::~cVideoPlayer() {
   events_->UnadviseAll();
-  if (widget_) widget_->OnSurfaceChange({});
-  if (widget_ && QCoreApplication::instance() != nullptr) delete widget_.data();
+  if (VideoPlayerWidget* widget = widget_.data()) {
+    widget->OnSurfaceChange({});
+    if (QCoreApplication::instance() != nullptr) delete widget;
+  }
   ServerLifetime().ObjectDestroyed();
 }
 
