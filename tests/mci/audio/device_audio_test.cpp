@@ -57,8 +57,10 @@ class DeviceAudio : public ::testing::TestWithParam<std::vector<Command>> {
   }
 
   std::string file_;
-  NullSink sink_;
+  // The meter outlives the recorder that feeds it from its own thread: members go in
+  // the reverse order, so the sink (and its recorder) stops first.
   LevelMeter meter_;
+  NullSink sink_;
 };
 
 Code Send(MpegVideoDevice& device, const Command& c) {

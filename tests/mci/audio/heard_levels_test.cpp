@@ -68,8 +68,10 @@ class HeardLevels : public ::testing::Test {
     ASSERT_EQ(testing::StartPlaying(player_, 5s), "");
   }
 
-  NullSink sink_;
+  // The meter outlives the recorder that feeds it from its own thread: members go in
+  // the reverse order, so the sink (and its recorder) stops first.
   LevelMeter meter_;
+  NullSink sink_;
   GstElement* player_ = nullptr;
 };
 
