@@ -32,6 +32,14 @@ void RunOnSystemClock(GstElement* playbin) {
   gst_pipeline_use_clock(GST_PIPELINE(playbin), clock.get());
 }
 
+// Whether `element` is in a state above `state`, or on its way to one.
+bool Above(GstElement* element, GstState state) {
+  GstState current = GST_STATE_VOID_PENDING;
+  GstState pending = GST_STATE_VOID_PENDING;
+  gst_element_get_state(element, &current, &pending, 0);
+  return current > state || pending > state;
+}
+
 // A decoder that met the end of its stream before any frame it could show: a play that
 // starts past the end of that stream (a seek that lands beyond its last frame). The
 // decoder ends its stream right after; the others play on.
@@ -124,11 +132,12 @@ Pipeline::~Pipeline() {
 }
 
 bool Pipeline::StopInOrder(GstElement* playbin, GstElement* sink) {
-  if (sink) {
+  if (sink && Above(sink, GST_STATE_READY)) {
     // READY flushes the sink's input, so every push upstream returns at once (a paused
     // decoder waiting for preroll too), and keeps its X context: the pool it proposed
     // still allocates and frees while the decoders stop. Locked, it is passed by when
-    // playsink sets its video chain to NULL.
+    // playsink sets its video chain to NULL. A sink that playsink has already set to
+    // NULL (a file without a picture) stays there: READY would open its display again.
     gst_element_set_state(sink, GST_STATE_READY);
   }
   const bool stopped = gst_element_set_state(playbin, GST_STATE_NULL) != GST_STATE_CHANGE_FAILURE;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "xinput_record.h"
 #include "yuv_to_rgb.h"
 
 namespace cinelark::mci::gst {
@@ -102,6 +103,7 @@ Owned<GstElement> BehindConverter(GstElement* sink) {
 }  // namespace
 
 GstElement* VideoSink::Make() {
+  KeepXInputRecord();  // before any sink opens its connection
   if (XvUsable()) sink_ = OpenedSink("xvimagesink");
   scales_itself_ = sink_ != nullptr;
   KeepAspect(false);  // the window it is given is already the picture's rectangle
