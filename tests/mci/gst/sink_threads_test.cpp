@@ -4,6 +4,7 @@
 #include <gst/gst.h>
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <thread>
 #include <vector>
@@ -16,11 +17,11 @@ namespace {
 TEST(SinkThreads, SinksOpenAndCloseOnManyThreadsAtOnce) {
   if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display";
   gst_init(nullptr, nullptr);
-  constexpr int kThreads = 4;
+  constexpr std::size_t kThreads = 4;
   constexpr int kRounds = 150;
   std::vector<std::thread> threads;
   std::vector<int> shown(kThreads, 0);
-  for (int t = 0; t < kThreads; ++t) {
+  for (std::size_t t = 0; t < kThreads; ++t) {
     threads.emplace_back([&shown, t] {
       for (int round = 0; round < kRounds; ++round) {
         VideoSink sink;
@@ -30,7 +31,7 @@ TEST(SinkThreads, SinksOpenAndCloseOnManyThreadsAtOnce) {
     });
   }
   for (std::thread& thread : threads) thread.join();
-  for (int t = 0; t < kThreads; ++t) {
+  for (std::size_t t = 0; t < kThreads; ++t) {
     EXPECT_EQ(shown[t], kRounds) << "thread " << t << " made a sink without a display";
   }
 }
