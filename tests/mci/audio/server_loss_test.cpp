@@ -12,6 +12,7 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <thread>
 
 #include "level_meter.h"
@@ -124,13 +125,33 @@ class ServerLoss : public ::testing::Test {
         },
         6s);
   }
-  // Whether the position goes on from where it is, by about the time that passes.
-  static bool PositionAdvances() {
+  // Whether the position goes on from where it is, by about the time that passes. A
+  // failure says how the position moved, read every half second: a play that stands
+  // still for good, one that went on only after a while, or one ahead of the clock.
+  static ::testing::AssertionResult PositionAdvances() {
     const std::int64_t from = AskNumber("status s position");
     const auto start = std::chrono::steady_clock::now();
-    if (!WaitFor([&] { return AskNumber("status s position") >= from + 600; }, 5s)) return false;
-    const auto passed = std::chrono::steady_clock::now() - start;
-    return passed >= 500ms;  // in real time, not faster
+    std::string moves;  // the position at each half second
+    auto next_mark = start + 500ms;
+    const auto advanced = [&] {
+      const std::int64_t now = AskNumber("status s position");
+      if (std::chrono::steady_clock::now() >= next_mark) {
+        moves += " " + std::to_string(now);
+        next_mark += 500ms;
+      }
+      return now >= from + 600;
+    };
+    if (WaitFor(advanced, 5s)) {
+      if (std::chrono::steady_clock::now() - start >= 500ms) {
+        return ::testing::AssertionSuccess();  // in real time, not faster
+      }
+      return ::testing::AssertionFailure() << "faster than real time, from " << from;
+    }
+    const std::string mode = Ask("status s mode");
+    const bool later = WaitFor(advanced, 20s);  // failed already; only to tell how
+    return ::testing::AssertionFailure() << "not 600 ms on within 5 s (mode " << mode << "), "
+                                         << (later ? "only later" : "nor in 20 s more") << "; from "
+                                         << from << ", every 0.5 s:" << moves;
   }
 
   fs::path dir_, socket_, file_;
