@@ -67,13 +67,6 @@ void StopSlaving(GstBin*, GstBin*, GstElement* element, gpointer) {
   gst_util_set_object_arg(G_OBJECT(element), "slave-method", "none");
 }
 
-GstElement* MakeSink(GstElement* sink, std::string& error) {
-  if (sink) return sink;
-  GstElement* made = gst_element_factory_make("autoaudiosink", "sink");
-  if (!made) error = "the GStreamer element autoaudiosink is not installed";
-  return made;
-}
-
 // ---- losing and regaining the sound server -------------------------------------
 //
 // When the sound server goes away, the output sink posts an error and fails every
@@ -263,6 +256,22 @@ std::string FirstAudioSinkKind() {
   return kind;
 }
 
+// The bin's own output: a sink of the kind autoaudiosink tries first, which reached its
+// server here, or else autoaudiosink itself, which tries the other kinds and falls back
+// to a discarding sink. autoaudiosink alone would open that first sink to test it, close
+// it and open it again: a second connection to the sound server on every open, made
+// while playbin goes to READY, before the file is even read. The sink opened here is
+// held by `opened` until the bin takes its own reference.
+GstElement* MakeOwnSink(gst::Owned<GstElement>& opened, std::string& error) {
+  if (const std::string kind = FirstAudioSinkKind(); !kind.empty()) {
+    opened = TryServer(kind);
+    if (opened) return opened.get();
+  }
+  GstElement* made = gst_element_factory_make("autoaudiosink", "sink");
+  if (!made) error = "the GStreamer element autoaudiosink is not installed";
+  return made;
+}
+
 // Called on the streaming thread before each buffer goes in.
 void TryToRegainServer(Output& output) {
   if (!output.discarding || g_get_monotonic_time() < output.next_try) return;
@@ -404,7 +413,8 @@ std::unique_ptr<AudioSink> AudioSink::Create(std::string& error, GstElement* sin
       return nullptr;
     }
   }
-  GstElement* output = MakeSink(sink, error);
+  gst::Owned<GstElement> opened;
+  GstElement* output = sink ? sink : MakeOwnSink(opened, error);
   if (!output) return nullptr;
   gst_object_set_name(GST_OBJECT(output), kOutputName);
   std::array<GstElement*, kChain.size() + 1> elements{};  // owned by the bin from here
@@ -414,6 +424,7 @@ std::unique_ptr<AudioSink> AudioSink::Create(std::string& error, GstElement* sin
     gst_bin_add(GST_BIN(bin.get()), piece.release());  // takes the floating reference
   }
   gst_bin_add(GST_BIN(bin.get()), output);  // takes a floating one, or adds its own
+  opened.reset();                           // the bin holds the sink opened above
 
   const gst::Owned<GstCaps> caps{gst_caps_from_string(
       "audio/x-raw,format=F32LE,channels=2,channel-mask=(bitmask)0x3,layout=interleaved")};

@@ -12,8 +12,10 @@
 // master x channel volume x (channel on ? 1 : 0). Switching a channel off keeps its
 // volume, so switching it on again restores what was heard before.
 //
-// Sink: autoaudiosink by default. Without a sound server it falls back to a sink that
-// discards the audio and still synchronises to the clock, so playback runs in real time.
+// Sink: by default one of the kind autoaudiosink tries first, opened as the bin is made;
+// where that one cannot reach its server, autoaudiosink, which tries the other kinds.
+// Without a sound server it falls back to a sink that discards the audio and still
+// synchronises to the clock, so playback runs in real time.
 //
 // Losing the server: when the output sink fails (the sound server went away), its
 // errors stay inside the bin and the bin puts such a discarding sink in its place on
