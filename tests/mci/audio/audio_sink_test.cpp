@@ -209,5 +209,21 @@ TEST(AudioSinkClock, SinksDoNotSlave) {
   gst_element_set_state(picked->Bin(), GST_STATE_NULL);
 }
 
+// A bin that never reaches a pipeline (a device whose open fails after making it)
+// closes the sink it opened, connected to the sound server, when it goes.
+TEST(AudioSinkLifetime, ABinThatNoPipelineTookClosesItsSink) {
+  gst_init(nullptr, nullptr);
+  std::string error;
+  auto sink = AudioSink::Create(error);
+  ASSERT_NE(sink, nullptr) << error;
+  const gst::Owned<GstElement> output{gst_bin_get_by_name(GST_BIN(sink->Bin()), "sink")};
+  ASSERT_NE(output, nullptr);
+  sink.reset();
+  GstState state = GST_STATE_VOID_PENDING;
+  gst_element_get_state(output.get(), &state, nullptr, 0);
+  EXPECT_EQ(state, GST_STATE_NULL) << "the sink is still open";
+  gst_element_set_state(output.get(), GST_STATE_NULL);
+}
+
 }  // namespace
 }  // namespace cinelark::mci::audio

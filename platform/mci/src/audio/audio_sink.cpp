@@ -453,7 +453,13 @@ std::unique_ptr<AudioSink> AudioSink::Create(std::string& error, GstElement* sin
 AudioSink::AudioSink(gst::Owned<GstElement> bin, GstElement* matrix)
     : bin_(std::move(bin)), matrix_(matrix) {}
 
-AudioSink::~AudioSink() = default;
+AudioSink::~AudioSink() {
+  // A bin that no pipeline took (a device whose open failed after making it) still
+  // holds the sink it opened, connected to the sound server: closed here, since an
+  // element must be in NULL when its last reference goes. A bin still inside a pipeline
+  // is the pipeline's to stop.
+  if (!GST_OBJECT_PARENT(bin_.get())) gst_element_set_state(bin_.get(), GST_STATE_NULL);
+}
 
 GstElement* AudioSink::Bin() const { return bin_.get(); }
 
