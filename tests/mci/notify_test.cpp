@@ -7,11 +7,13 @@
 // After GoogleTest: Xlib's macros (None, Bool) would clash with its names.
 #include <X11/Xlib.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <initializer_list>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -166,6 +168,46 @@ TEST(NotifyX, TheWindowGivenAsCallbackReceivesMmMciNotify) {
   EXPECT_EQ(static_cast<std::uint32_t>(event.xclient.data.l[1]), mciGetDeviceIDA("xmovie"));
   EXPECT_EQ(Send("close all").code, 0);
   XDestroyWindow(display, window);
+  XCloseDisplay(display);
+}
+
+std::atomic<int> host_errors{0};
+
+int CountHostError(Display*, XErrorEvent*) {
+  ++host_errors;
+  return 0;
+}
+
+// Notifications that fail (their window has gone away) while the host makes X errors of
+// its own on another thread: the host's error handler still hears every one of its
+// errors, as the service never swaps the process's handler to keep its own quiet.
+TEST(NotifyX, FailedNotificationsHideNoErrorFromTheHost) {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) GTEST_SKIP() << "needs an X display (run under scripts/test-env.sh)";
+  const Window gone =
+      XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
+  XDestroyWindow(display, gone);
+  XSync(display, False);
+  const XErrorHandler before = XSetErrorHandler(&CountHostError);
+  mciSetNotifyFunction(nullptr, nullptr);
+  ASSERT_EQ(Send("close all").code, 0);
+  ASSERT_EQ(Send("open " + Quoted(MediaPath("clip320.mp4")) + " alias xmovie").code, 0);
+  std::atomic<bool> stop{false};
+  std::thread notifier([&] {
+    while (!stop) mciSendStringA("status xmovie mode notify", nullptr, 0, gone);
+  });
+  constexpr int kErrors = 300;
+  for (int i = 0; i < kErrors; ++i) {
+    XMapWindow(display, gone);  // BadWindow, to the host's handler
+    XSync(display, False);
+  }
+  stop = true;
+  notifier.join();
+  // The service's own handler for its sink windows may sit in front of the host's; it
+  // hands every other error on.
+  EXPECT_EQ(host_errors.load(), kErrors) << "the host missed errors of its own";
+  XSetErrorHandler(before);
+  EXPECT_EQ(Send("close all").code, 0);
   XCloseDisplay(display);
 }
 

@@ -112,6 +112,23 @@ bool VideoAdaptorsPresent() {
   return kPresent;
 }
 
+Error SendClientMessage(std::uint32_t window, const std::string& type, std::uint32_t first,
+                        std::uint32_t second) {
+  Connection* conn = Connection::Get();
+  if (!conn) return Error::kNoDisplay;
+  const xcb_atom_t atom = conn->Atom(type);
+  if (atom == XCB_ATOM_NONE) return Error::kFailed;
+  xcb_client_message_event_t event{};
+  event.response_type = XCB_CLIENT_MESSAGE;
+  event.format = 32;
+  event.window = window;
+  event.type = atom;
+  event.data.data32[0] = first;
+  event.data.data32[1] = second;
+  return conn->Check(xcb_send_event_checked(conn->Xcb(), 0, window, XCB_EVENT_MASK_NO_EVENT,
+                                            reinterpret_cast<const char*>(&event)));
+}
+
 Error ScreenSize(Size& size) {
   Connection* conn = Connection::Get();
   if (!conn) return Error::kNoDisplay;

@@ -77,6 +77,13 @@ bool VideoAdaptorsPresent();
 // Size of the default screen in pixels.
 Error ScreenSize(Size& size);
 
+// Sends `window` a ClientMessage of type `type` (an atom, interned once), format 32,
+// whose first two values are `first` and `second`. A checked request: a window that does
+// not exist gives kBadWindow to this call alone, and no error handler of the process
+// hears of it.
+Error SendClientMessage(std::uint32_t window, const std::string& type, std::uint32_t first,
+                        std::uint32_t second);
+
 // Position (relative to the window's parent) and size of any window, the host's
 // included, as the X server reports them.
 Error WindowGeometry(std::uint64_t xid, Rect& rect);
