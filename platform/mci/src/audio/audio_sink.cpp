@@ -247,13 +247,18 @@ gst::Owned<GstElement> FindSink(GstElement* element, bool (*match)(GstElement*))
 }
 
 // The kind of sink autoaudiosink tries first: the highest-ranked audio sink.
-std::string FirstAudioSinkKind() {
-  GList* factories = gst_element_factory_list_get_elements(
-      GST_ELEMENT_FACTORY_TYPE_SINK | GST_ELEMENT_FACTORY_TYPE_MEDIA_AUDIO, GST_RANK_MARGINAL);
-  factories = g_list_sort(factories, gst_plugin_feature_rank_compare_func);
-  std::string kind = factories ? GST_OBJECT_NAME(factories->data) : "";
-  gst_plugin_feature_list_free(factories);
-  return kind;
+// Looked up once per process: every open of a device asks, and the list of installed
+// plugins does not change while it runs.
+const std::string& FirstAudioSinkKind() {
+  static const std::string kKind = [] {
+    GList* factories = gst_element_factory_list_get_elements(
+        GST_ELEMENT_FACTORY_TYPE_SINK | GST_ELEMENT_FACTORY_TYPE_MEDIA_AUDIO, GST_RANK_MARGINAL);
+    factories = g_list_sort(factories, gst_plugin_feature_rank_compare_func);
+    std::string kind = factories ? GST_OBJECT_NAME(factories->data) : "";
+    gst_plugin_feature_list_free(factories);
+    return kind;
+  }();
+  return kKind;
 }
 
 // The bin's own output: a sink of the kind autoaudiosink tries first, which reached its
@@ -263,7 +268,7 @@ std::string FirstAudioSinkKind() {
 // while playbin goes to READY, before the file is even read. The sink opened here is
 // held by `opened` until the bin takes its own reference.
 GstElement* MakeOwnSink(gst::Owned<GstElement>& opened, std::string& error) {
-  if (const std::string kind = FirstAudioSinkKind(); !kind.empty()) {
+  if (const std::string& kind = FirstAudioSinkKind(); !kind.empty()) {
     opened = TryServer(kind);
     if (opened) return opened.get();
   }

@@ -112,7 +112,7 @@ bool VideoAdaptorsPresent() {
   return kPresent;
 }
 
-Error SendClientMessage(std::uint32_t window, const std::string& type, std::uint32_t first,
+Error SendClientMessage(std::uint32_t window, std::string_view type, std::uint32_t first,
                         std::uint32_t second) {
   Connection* conn = Connection::Get();
   if (!conn) return Error::kNoDisplay;

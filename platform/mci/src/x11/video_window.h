@@ -29,6 +29,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace cinelark::mci::x11 {
 
@@ -81,7 +82,7 @@ Error ScreenSize(Size& size);
 // whose first two values are `first` and `second`. A checked request: a window that does
 // not exist gives kBadWindow to this call alone, and no error handler of the process
 // hears of it.
-Error SendClientMessage(std::uint32_t window, const std::string& type, std::uint32_t first,
+Error SendClientMessage(std::uint32_t window, std::string_view type, std::uint32_t first,
                         std::uint32_t second);
 
 // Position (relative to the window's parent) and size of any window, the host's
