@@ -2,7 +2,10 @@
 
 #include <gst/video/gstvideodecoder.h>
 
+#include <algorithm>
 #include <atomic>
+#include <mutex>
+#include <utility>
 
 #include "owned.h"
 
@@ -20,6 +23,7 @@ constexpr gint kLargeFramePixels = 1920 * 1088;
 constexpr gint kLargeFrameThreadsH264 = 2;
 constexpr gint kLargeFrameThreads = 3;
 
+// The frame threads a video decoder of this format would start: the most it takes.
 gint DecoderThreadsFor(const GstCaps* caps) {
   const GstStructure* format = gst_caps_get_structure(caps, 0);
   gint width = 0, height = 0;
@@ -32,6 +36,17 @@ gint DecoderThreadsFor(const GstCaps* caps) {
                                                         : kLargeFrameThreads;
 }
 
+// The fewest it takes when other decoders hold the process's threads: one decodes
+// 1080p several times faster than it plays; above that, all it would start.
+gint FewestDecoderThreadsFor(const GstCaps* caps) {
+  const gint most = DecoderThreadsFor(caps);
+  return most == kDecoderThreads ? 1 : most;
+}
+
+// The threads every open pipeline's video decoders hold, under `threads_mutex`.
+std::mutex threads_mutex;
+gint threads_held = 0;
+
 bool HasProperty(GstElement* element, const char* name, GType type) {
   GParamSpec* param = g_object_class_find_property(G_OBJECT_GET_CLASS(element), name);
   return param && param->value_type == type;
@@ -39,19 +54,32 @@ bool HasProperty(GstElement* element, const char* name, GType type) {
 
 // One video decoder's input, as its probe has seen it.
 struct VideoInput {
+  VideoInput(GstVideoDecoder* watched, std::shared_ptr<DecoderThreadShare> threads_from)
+      : decoder(watched), share(std::move(threads_from)) {}
+  ~VideoInput() {
+    if (share) share->Give(threads);
+  }
+  VideoInput(const VideoInput&) = delete;
+  VideoInput& operator=(const VideoInput&) = delete;
+
   GstVideoDecoder* decoder;  // the probe goes with the decoder's pad
-  bool sets_threads;
+  // The pipeline's hold on the process's threads; none for a decoder without a
+  // thread count.
+  std::shared_ptr<DecoderThreadShare> share;
+  gint threads = 0;  // taken of the share
   // The start of a forward time segment whose frames before it are still coming in;
   // none once the input has reached it.
   GstClockTime drop_before = GST_CLOCK_TIME_NONE;
 };
 
-void OnCaps(const VideoInput& input, GstEvent* event) {
+void OnCaps(VideoInput& input, GstEvent* event) {
   GstCaps* caps = nullptr;
   gst_event_parse_caps(event, &caps);
   // The decoder reads its thread count when its format is set, from this event.
-  if (caps && input.sets_threads) {
-    g_object_set(input.decoder, "max-threads", DecoderThreadsFor(caps), nullptr);
+  if (caps && input.share) {
+    input.threads =
+        input.share->Take(input.threads, DecoderThreadsFor(caps), FewestDecoderThreadsFor(caps));
+    g_object_set(input.decoder, "max-threads", input.threads, nullptr);
   }
 }
 
@@ -104,26 +132,65 @@ GstPadProbeReturn OnVideoInput(GstPad*, GstPadProbeInfo* info, gpointer data) {
   return GST_PAD_PROBE_OK;
 }
 
-void WatchVideoInput(GstVideoDecoder* decoder, bool sets_threads) {
+void WatchVideoInput(GstVideoDecoder* decoder, std::shared_ptr<DecoderThreadShare> share) {
   const Owned<GstPad> sink{gst_element_get_static_pad(GST_ELEMENT(decoder), "sink")};
   if (!sink) return;
   gst_pad_add_probe(
       sink.get(),
       static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
-      &OnVideoInput, new VideoInput{decoder, sets_threads},
+      &OnVideoInput, new VideoInput(decoder, std::move(share)),
       [](gpointer data) { delete static_cast<VideoInput*>(data); });
 }
 
-}  // namespace
-
-void SetUpDecoder(GstElement*, GstElement* element, gpointer) {
+// The handler of playbin's "element-setup" signal; `data` holds the pipeline's share.
+void SetUpDecoder(GstElement*, GstElement* element, gpointer data) {
   const bool max_threads = HasProperty(element, "max-threads", G_TYPE_INT);
   if (max_threads) g_object_set(element, "max-threads", kDecoderThreads, nullptr);
   if (!GST_IS_VIDEO_DECODER(element)) return;
   if (!max_threads && HasProperty(element, "threads", G_TYPE_UINT)) {
     g_object_set(element, "threads", static_cast<guint>(kDecoderThreads), nullptr);
   }
-  WatchVideoInput(GST_VIDEO_DECODER(element), max_threads);
+  const auto& share = *static_cast<std::shared_ptr<DecoderThreadShare>*>(data);
+  WatchVideoInput(GST_VIDEO_DECODER(element), max_threads ? share : nullptr);
+}
+
+}  // namespace
+
+DecoderThreadShare::~DecoderThreadShare() { Release(); }
+
+gint DecoderThreadShare::Take(gint held, gint most, gint fewest) {
+  std::lock_guard lock(threads_mutex);
+  if (released_) return fewest;
+  threads_held -= held;
+  held_ -= held;
+  const gint threads = std::max(fewest, std::min(most, kDecoderThreads - threads_held));
+  threads_held += threads;
+  held_ += threads;
+  return threads;
+}
+
+void DecoderThreadShare::Give(gint held) {
+  std::lock_guard lock(threads_mutex);
+  if (released_) return;
+  threads_held -= held;
+  held_ -= held;
+}
+
+void DecoderThreadShare::Release() {
+  std::lock_guard lock(threads_mutex);
+  threads_held -= held_;
+  held_ = 0;
+  released_ = true;
+}
+
+void SetUpDecoders(GstElement* playbin, std::shared_ptr<DecoderThreadShare> share) {
+  g_signal_connect_data(
+      playbin, "element-setup", G_CALLBACK(SetUpDecoder),
+      new std::shared_ptr<DecoderThreadShare>(std::move(share)),
+      [](gpointer data, GClosure*) {
+        delete static_cast<std::shared_ptr<DecoderThreadShare>*>(data);
+      },
+      GConnectFlags{});
 }
 
 }  // namespace cinelark::mci::gst

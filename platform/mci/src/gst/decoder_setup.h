@@ -1,6 +1,15 @@
 // What the pipeline sets on each decoder playbin creates: a cap on its threads, and for
 // video decoders the frames before a seek's target marked as needed only for decoding.
 //
+// The video decoders of a process share 4 frame threads. A decoder takes what the
+// others leave, up to what its size calls for (4 up to 1080p, fewer above, see
+// decoder_setup.cpp), and never fewer than it needs to keep up: 1 up to 1080p. So one
+// device decodes with all of them, which a seek's catch-up from its key frame needs,
+// and each further device playing at once costs one thread's memory (about 6 MB of
+// tables and pictures at 720p) instead of four. A pipeline's decoders hold their
+// threads until the pipeline has stopped; a decoder opened later takes what is free
+// then (the count is read when the format is set).
+//
 // After an accurate seek the demuxer starts at the key frame before the target, and the
 // video decoder decodes every frame from there. Those before the target are dropped when
 // they come out, but the base class first makes each one writable: a full-frame copy,
@@ -22,9 +31,34 @@
 
 #include <gst/gst.h>
 
+#include <memory>
+
 namespace cinelark::mci::gst {
 
-// The handler of playbin's "element-setup" signal.
-void SetUpDecoder(GstElement* playbin, GstElement* element, gpointer unused);
+// One pipeline's hold on the process's decoder threads. Thread-safe.
+class DecoderThreadShare {
+ public:
+  DecoderThreadShare() = default;
+  ~DecoderThreadShare();
+  DecoderThreadShare(const DecoderThreadShare&) = delete;
+  DecoderThreadShare& operator=(const DecoderThreadShare&) = delete;
+
+  // The threads for a decoder that held `held` of them: what the process has free, at
+  // most `most` and at least `fewest`.
+  gint Take(gint held, gint most, gint fewest);
+  // A decoder that held `held` lets go of them.
+  void Give(gint held);
+  // The pipeline has stopped: its decoders hold nothing from now on, and any that sets
+  // its format later takes `fewest` without counting.
+  void Release();
+
+ private:
+  gint held_ = 0;  // by this pipeline's decoders
+  bool released_ = false;
+};
+
+// Sets up every decoder `playbin` creates; its video decoders take their threads
+// through `share`.
+void SetUpDecoders(GstElement* playbin, std::shared_ptr<DecoderThreadShare> share);
 
 }  // namespace cinelark::mci::gst

@@ -95,7 +95,8 @@ std::unique_ptr<Pipeline> Pipeline::Create(const std::string& uri, GstElement* v
   if (GstElement* tempo = gst_element_factory_make("scaletempo", nullptr)) {
     g_object_set(playbin, "audio-filter", tempo, nullptr);
   }
-  g_signal_connect(playbin, "element-setup", G_CALLBACK(SetUpDecoder), nullptr);
+  auto decoder_threads = std::make_shared<DecoderThreadShare>();
+  SetUpDecoders(playbin, decoder_threads);
   RunOnSystemClock(playbin);
 
   auto target = std::make_shared<BusTarget>();
@@ -105,6 +106,7 @@ std::unique_ptr<Pipeline> Pipeline::Create(const std::string& uri, GstElement* v
   Owned<GstElement> sink{video_sink ? GST_ELEMENT(gst_object_ref(video_sink)) : nullptr};
   std::unique_ptr<Pipeline> pipeline(new Pipeline(std::move(owned), std::move(sink), target));
   pipeline->program_stream_ = ProgramStreamSeek::Attach(playbin);
+  pipeline->decoder_threads_ = std::move(decoder_threads);
   const Owned<GstBus> bus{gst_element_get_bus(playbin)};
   // The handler holds its own reference to the target, released with the handler.
   gst_bus_set_sync_handler(
@@ -129,6 +131,8 @@ Pipeline::~Pipeline() {
   Bounded([sink = std::shared_ptr<GstElement>(video_sink_.release(), Release{})](
               GstElement* playbin) { return StopInOrder(playbin, sink.get()); },
           bound, true);
+  // Stopped, or stalled and decoding nothing: the next device may take the threads.
+  decoder_threads_->Release();
 }
 
 bool Pipeline::StopInOrder(GstElement* playbin, GstElement* sink) {

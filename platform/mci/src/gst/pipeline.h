@@ -44,6 +44,7 @@ struct SeekRequest {
   std::optional<GstClockTime> stop;  // exclusive; none = to the end
 };
 
+class DecoderThreadShare;
 class ProgramStreamSeek;
 
 class Pipeline {
@@ -116,6 +117,8 @@ class Pipeline {
   std::shared_ptr<Calls> calls_;
   std::vector<std::shared_ptr<void>> kept_;            // see KeepAlive
   std::shared_ptr<ProgramStreamSeek> program_stream_;  // seeks into MPEG program streams
+  // The decoders' threads, given back once the teardown has stopped them.
+  std::shared_ptr<DecoderThreadShare> decoder_threads_;
 };
 
 // A file name as a file:// URI; empty when it cannot be converted.
