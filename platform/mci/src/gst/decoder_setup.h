@@ -5,10 +5,11 @@
 // others leave, up to what its size calls for (4 up to 1080p, fewer above, see
 // decoder_setup.cpp), and never fewer than it needs to keep up: 1 up to 1080p. So one
 // device decodes with all of them, which a seek's catch-up from its key frame needs,
-// and each further device playing at once costs one thread's memory (about 6 MB of
-// tables and pictures at 720p) instead of four. A pipeline's decoders hold their
-// threads until the pipeline has stopped; a decoder opened later takes what is free
-// then (the count is read when the format is set).
+// and each further device open at once decodes with 1 instead of 4: each frame thread
+// keeps about 6 MB of tables and pictures of its own at 720p. A pipeline's decoders
+// hold their threads until the pipeline has stopped; a decoder opened later takes what
+// is free then (the count is read when the format is set). Decoders with a thread
+// count of another kind (libvpx's) keep the fixed cap and take no part.
 //
 // After an accurate seek the demuxer starts at the key frame before the target, and the
 // video decoder decodes every frame from there. Those before the target are dropped when
