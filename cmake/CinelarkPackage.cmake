@@ -28,9 +28,12 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/lib)
 set(CPACK_DEBIAN_MCI_PACKAGE_NAME libcinelark-mci1)
 set(CPACK_DEBIAN_MCI_PACKAGE_SECTION libs)
 # GStreamer elements the service builds by name at run time (playbin, the X video
-# sinks, the common demuxers); libav's decoders for the common codecs.
+# sinks, the common demuxers); libav's decoders for the common codecs. swscale is
+# loaded at run time by its soname, which dpkg-shlibdeps cannot see: its package is
+# named after the same major version.
+string(REGEX MATCH "^[0-9]+" swscale_major "${SWSCALE_VERSION}")
 set(CPACK_DEBIAN_MCI_PACKAGE_DEPENDS
-  "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-x")
+  "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-x, libswscale${swscale_major}")
 set(CPACK_DEBIAN_MCI_PACKAGE_RECOMMENDS "gstreamer1.0-libav, gstreamer1.0-plugins-bad")
 set(CPACK_COMPONENT_MCI_DESCRIPTION
   "Cinelark media command service\n Plays media files by text commands (mciSendStringA) on GStreamer.")

@@ -72,7 +72,8 @@ check_deb libcinelark-dev '/usr/include/cinelark/mci\.h$' '/usr/include/cinelark
   '/cmake/Cinelark/CinelarkConfigVersion\.cmake$' '/pkgconfig/cinelark-mci\.pc$' \
   '/pkgconfig/cinelark-com\.pc$' '/usr/lib/.*libcinelark-mci\.so$'
 if dpkg-deb -c "$(deb_of libcinelark-dev)" | grep '/src/' >/dev/null; then fail "the -dev package holds a src/ folder"; fi
-check_depends libcinelark-mci1 'libc6' 'libgstreamer1\.0-0' 'libgstreamer-plugins-base1\.0-0' 'libx11-6' 'libxi6'
+check_depends libcinelark-mci1 'libc6' 'libgstreamer1\.0-0' 'libgstreamer-plugins-base1\.0-0' 'libx11-6' 'libxi6' \
+  'libswscale[0-9]+'
 check_depends libcinelark-com1 'libcinelark-mci1' 'libqt6widgets6' 'libstdc\+\+6'
 check_depends cinelark-tools 'libcinelark-com1' 'libcinelark-mci1' 'libqt6widgets6' 'libedit2'
 check_depends libcinelark-dev 'libcinelark-com1' 'libcinelark-mci1'

@@ -1,5 +1,6 @@
 #include "yuv_to_rgb.h"
 
+#include <dlfcn.h>
 #include <gst/video/gstvideofilter.h>
 #include <gst/video/video.h>
 extern "C" {
@@ -10,10 +11,60 @@ extern "C" {
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <future>
 #include <span>
 
 namespace cinelark::mci::gst {
 namespace {
+
+// swscale's entry points. The library is loaded at run time, on a thread of its own that
+// the first converter starts: with it come libavutil and the hardware libraries that
+// libavutil links (VA-API, VDPAU, OpenCL, ...), about 4 ms of a process's start that
+// only a process showing pictures needs, and that then passes while the pipeline
+// starts. Without the library every picture goes through GStreamer's converter.
+#define CINELARK_STRINGIFY(x) #x
+#define CINELARK_SONAME(major) "libswscale.so." CINELARK_STRINGIFY(major)
+constexpr const char* kSwscaleLibrary = CINELARK_SONAME(LIBSWSCALE_VERSION_MAJOR);
+#undef CINELARK_SONAME
+#undef CINELARK_STRINGIFY
+
+struct SwscaleCalls {
+  decltype(&sws_getContext) get_context = nullptr;
+  decltype(&sws_setColorspaceDetails) set_colorspace_details = nullptr;
+  decltype(&sws_getCoefficients) get_coefficients = nullptr;
+  decltype(&sws_scale) scale = nullptr;
+  decltype(&sws_freeContext) free_context = nullptr;
+};
+
+template <typename Call>
+bool Find(void* library, const char* name, Call& call) {
+  call = reinterpret_cast<Call>(dlsym(library, name));
+  return call != nullptr;
+}
+
+SwscaleCalls LoadSwscale() {
+  void* library = dlopen(kSwscaleLibrary, RTLD_NOW | RTLD_LOCAL);  // kept for the process
+  SwscaleCalls calls;
+  if (library != nullptr && Find(library, "sws_getContext", calls.get_context) &&
+      Find(library, "sws_setColorspaceDetails", calls.set_colorspace_details) &&
+      Find(library, "sws_getCoefficients", calls.get_coefficients) &&
+      Find(library, "sws_scale", calls.scale) &&
+      Find(library, "sws_freeContext", calls.free_context)) {
+    return calls;
+  }
+  return {};
+}
+
+// Never destroyed: a converter's last reference may go on a thread that outlives the
+// process's exit handlers (a teardown still finishing), and frees its rows through it.
+const std::shared_future<SwscaleCalls>& SwscaleLoad() {
+  static const auto* const kLoad =
+      new std::shared_future<SwscaleCalls>(std::async(std::launch::async, LoadSwscale).share());
+  return *kLoad;
+}
+
+// The entry points, waiting for the load; all null when the library could not be loaded.
+const SwscaleCalls& Swscale() { return SwscaleLoad().get(); }
 
 using Formats = std::span<const char* const>;
 constexpr std::array<const char*, 2> kYuvNames = {"I420", "YV12"};
@@ -204,19 +255,23 @@ SwsContext* MakeRows(const GstVideoInfo& in, const GstVideoInfo& out, int width,
       (range != GST_VIDEO_COLOR_RANGE_16_235 && range != GST_VIDEO_COLOR_RANGE_0_255)) {
     return nullptr;
   }
-  if (width <= 0 || height <= 0 || out_width <= 0 || out_height <= 0) return nullptr;
+  const SwscaleCalls& sws = Swscale();
+  if (width <= 0 || height <= 0 || out_width <= 0 || out_height <= 0 || !sws.get_context) {
+    return nullptr;
+  }
   // Shrunk, the average of the area each pixel covers (no aliasing, and 1.6 times
   // faster than bilinear to a quarter of 1080p); grown, bilinear.
   int filter = SWS_POINT;
   if (out_width < width || out_height < height) filter = SWS_AREA;
   if (out_width > width || out_height > height) filter = SWS_BILINEAR;
-  SwsContext* rows = sws_getContext(width, height, from, out_width, out_height, to, filter, nullptr,
-                                    nullptr, nullptr);
+  SwsContext* rows = sws.get_context(width, height, from, out_width, out_height, to, filter,
+                                     nullptr, nullptr, nullptr);
   if (rows == nullptr) return nullptr;
   const int full_range = range == GST_VIDEO_COLOR_RANGE_0_255 ? 1 : 0;
-  if (sws_setColorspaceDetails(rows, sws_getCoefficients(matrix), full_range,
-                               sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16) < 0) {
-    sws_freeContext(rows);
+  if (sws.set_colorspace_details(rows, sws.get_coefficients(matrix), full_range,
+                                 sws.get_coefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16,
+                                 1 << 16) < 0) {
+    sws.free_context(rows);
     return nullptr;
   }
   return rows;
@@ -274,7 +329,7 @@ void FreeConverter(GstVideoConverter*& converter) {
 }
 
 void DropConverters(YuvToRgb* self) {
-  sws_freeContext(self->rows);  // takes null
+  if (self->rows != nullptr) Swscale().free_context(self->rows);
   self->rows = nullptr;
   FreeConverter(self->whole);
   FreeConverter(self->strip);
@@ -329,7 +384,7 @@ GstFlowReturn TransformFrame(GstVideoFilter* filter, GstVideoFrame* in, GstVideo
   const int rgb_stride[4] = {GST_VIDEO_FRAME_PLANE_STRIDE(out, 0)};
   const int height = self->scaled ? GST_VIDEO_FRAME_HEIGHT(in) : self->block_height;
   const int written = self->scaled ? GST_VIDEO_FRAME_HEIGHT(out) : self->block_height;
-  if (sws_scale(self->rows, planes, strides, 0, height, rgb, rgb_stride) == written) {
+  if (Swscale().scale(self->rows, planes, strides, 0, height, rgb, rgb_stride) == written) {
     return GST_FLOW_OK;
   }
   GST_ELEMENT_ERROR(filter, STREAM, FAILED, (nullptr),
@@ -383,6 +438,9 @@ void Finalize(GObject* object) {
 
 }  // namespace
 
-GstElement* MakeYuvToRgb() { return GST_ELEMENT(g_object_new(YuvToRgbType(), nullptr)); }
+GstElement* MakeYuvToRgb() {
+  SwscaleLoad();  // under way while the pipeline starts; its first picture waits for it
+  return GST_ELEMENT(g_object_new(YuvToRgbType(), nullptr));
+}
 
 }  // namespace cinelark::mci::gst
