@@ -121,12 +121,17 @@ TEST_F(WaveRecord, RecordingShowsItsLevelAndStopsWhereItGot) {
             {"set r bitspersample 16 samplespersec 22050 channels 2"},
             {"record r"},
             {"status r mode", 0, "recording"}});
+  // Stereo: left in the high 16 bits, right in the low ones; the tone is on both. The
+  // first levels may still be of the input's start-up silence, or of the tone's first
+  // moments: read until both channels carry it, for up to 2 s.
+  const auto carries_tone = [](std::int64_t level) {
+    return (level >> 16) > 8000 && (level & 0xffff) > 8000;
+  };
   std::int64_t level = 0;
-  for (int i = 0; i < 400 && level == 0; ++i) {
+  for (int i = 0; i < 400 && !carries_tone(level); ++i) {
     level = AskNumber("status r level");
     std::this_thread::sleep_for(5ms);
   }
-  // Stereo: left in the high 16 bits, right in the low ones; the tone is on both.
   EXPECT_GT(level >> 16, 8000);
   EXPECT_GT(level & 0xffff, 8000);
   RunSteps({{"pause r"}, {"status r mode", 0, "paused"}, {"resume r"}, {"stop r"}});
