@@ -75,9 +75,11 @@ struct MpegVideoDevice::Impl {
   std::optional<GstClockTime> repeat_start;
   std::optional<GstClockTime> repeat_stop;
 
-  GstClockTime position = 0;     // while not playing
-  GstClockTime play_end = 0;     // where the current play stops (its `to`, else the end)
-  GstClockTime seek_target = 0;  // answered while a fresh seek hides the position
+  GstClockTime position = 0;  // while not playing
+  GstClockTime play_end = 0;  // where the current play stops (its `to`, else the end)
+  // The position when the pipeline has none to give: a fresh seek's target, else the
+  // last one it gave (a sink swapped for a lost sound server answers nothing a moment).
+  GstClockTime known_time = 0;
   Segment segment;
   std::uint64_t play_number = 0;  // bumped when a play starts anew (see PlayNumber())
   std::function<void(NotifyResult, std::uint64_t)> on_play_end;  // set once after open

@@ -116,7 +116,7 @@ void MpegVideoDevice::Impl::ReadFacts() {
   }
   // Prerolled, the pipeline stands at the media's first time stamp.
   start = pipeline->Position(nullptr).value_or(0);
-  position = seek_target = start;
+  position = known_time = start;
   duration = pipeline->Duration();
 }
 
@@ -244,9 +244,11 @@ GstElement* MpegVideoDevice::Impl::ClockSink() const { return facts ? video->Sin
 GstClockTime MpegVideoDevice::Impl::CurrentTime() {
   if (mode != Mode::kPlaying) return position;
   // The sink answers cheaply; when it cannot (a sink busy prerolling) playbin may.
-  // Just after a seek neither has a position yet: the seek's target is the answer.
-  if (const auto at = pipeline->Position(ClockSink())) return *at;
-  return pipeline->Position(nullptr).value_or(seek_target);
+  // Just after a seek neither has a position yet: the seek's target is the answer; a
+  // moment later, when neither answers, the last position they gave.
+  if (const auto at = pipeline->Position(ClockSink())) return known_time = *at;
+  if (const auto at = pipeline->Position(nullptr)) return known_time = *at;
+  return known_time;
 }
 
 // ---- public: lifecycle ------------------------------------------------------------

@@ -36,7 +36,7 @@ Code MpegVideoDevice::Impl::StartPlay(std::optional<GstClockTime> from,
   // a flush the sink reads that time while its stream is still corked.
   if (!pipeline->Seek({rate, first, stop})) return PipelineFailure();
   segment = {true, rate, stop};
-  seek_target = first;
+  known_time = first;
   video->ShowForPlay();
   if (!pipeline->SetState(GST_STATE_PLAYING)) return PipelineFailure();
   mode = Mode::kPlaying;
@@ -60,7 +60,7 @@ Code MpegVideoDevice::Impl::Halt(Mode next) {
     std::optional<GstClockTime> at;
     if (facts) at = gst::ShownFrameTime(video->Sink());
     if (!at) at = pipeline->Position(ClockSink());
-    position = std::min(at.value_or(seek_target), play_end);
+    position = std::min(at.value_or(known_time), play_end);
   }
   mode = next;
   return code;
@@ -300,7 +300,7 @@ Code MpegVideoDevice::SetSpeed(std::int32_t value) {
   const double rate = value / 1000.0;
   if (!d.pipeline->Seek({rate, now, d.segment.stop})) return d.PipelineFailure();
   d.segment.rate = rate;
-  d.seek_target = now;
+  d.known_time = now;
   return err::kOk;
 }
 
