@@ -63,8 +63,12 @@ const std::shared_future<SwscaleCalls>& SwscaleLoad() {
   return *kLoad;
 }
 
-// The entry points, waiting for the load; all null when the library could not be loaded.
-const SwscaleCalls& Swscale() { return SwscaleLoad().get(); }
+// The entry points, waiting for the load the first time; all null when the library could
+// not be loaded. Every picture asks: after the first call, only the static's guard.
+const SwscaleCalls& Swscale() {
+  static const SwscaleCalls& calls = SwscaleLoad().get();
+  return calls;
+}
 
 using Formats = std::span<const char* const>;
 constexpr std::array<const char*, 2> kYuvNames = {"I420", "YV12"};
