@@ -84,7 +84,7 @@ TEST(OpenPlayClose, ThousandCyclesLeakNothingAndStayFlat) {
       "1000 cycles: resident %ld kB after 100, %ld kB at the end; leaked allocations: "
       "%ld after 10 cycles, %ld after 1000\n",
       many.rss_warm, many.rss_end, few.leaked_allocations, many.leaked_allocations);
-  EXPECT_EQ(many.fds_end, many.fds_warm) << "file descriptors were left open";
+  EXPECT_LE(many.fds_end, many.fds_warm) << "file descriptors were left open\n" << many.report;
   EXPECT_LE(many.leaked_allocations, few.leaked_allocations + 2) << "leaks grow with the cycles";
   if (!kSanitized) {
     EXPECT_LT(many.rss_end - many.rss_warm, kFlatKilobytes) << "the resident size grew";

@@ -114,19 +114,40 @@ int SettledDescriptors() {
   return last;
 }
 
+// The number of open descriptors once it is back at `before` or below, or after 10 s: on
+// a loaded machine, with a busy X server, the teardown of the last device closed can
+// hold its descriptors for longer than the count takes to hold still for a few readings.
+int DescriptorsBackAt(int before) {
+  int now = cinelark::reliability::OpenDescriptors();
+  for (int reads = 0; now > before && reads < 1000; ++reads) {
+    ::usleep(10000);
+    now = cinelark::reliability::OpenDescriptors();
+  }
+  return now;
+}
+
 int Cycles(int n, const std::string& file) {
   const std::string open = OpenCommand(file, "");
   long rss_warm = 0;
   int fds_warm = 0;
+  std::map<std::string, int> kinds_warm;
   for (int i = 1; i <= n; ++i) {
     if (!Run(open) || !Run("play movie") || !Run("close movie")) return 1;
     if (i == std::min(n, 100)) {
       rss_warm = cinelark::reliability::ResidentKilobytes();
       fds_warm = SettledDescriptors();
+      kinds_warm = cinelark::reliability::DescriptorKinds();
     }
   }
+  const int fds_end = DescriptorsBackAt(fds_warm);
+  if (fds_end > fds_warm) {
+    std::printf("descriptors since the warm-up: %s\n",
+                cinelark::reliability::DescriptorChanges(kinds_warm,
+                                                         cinelark::reliability::DescriptorKinds())
+                    .c_str());
+  }
   std::printf("cycles %d rss-kb %ld %ld fds %d %d\n", n, rss_warm,
-              cinelark::reliability::ResidentKilobytes(), fds_warm, SettledDescriptors());
+              cinelark::reliability::ResidentKilobytes(), fds_warm, fds_end);
   // LeakSanitizer ends the process without flushing standard output.
   std::fflush(stdout);
   return 0;

@@ -1,5 +1,6 @@
 #include "process_stats.h"
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -26,6 +27,33 @@ int OpenDescriptors() {
     ++n;
   }
   return n;
+}
+
+std::map<std::string, int> DescriptorKinds() {
+  std::map<std::string, int> kinds;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+    std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+    if (error) continue;  // closed since the listing was read
+    for (const char* prefix : {"socket:[", "pipe:["}) {
+      if (target.starts_with(prefix)) target = target.substr(0, std::strlen(prefix) - 2);
+    }
+    ++kinds[target];
+  }
+  return kinds;
+}
+
+std::string DescriptorChanges(const std::map<std::string, int>& before,
+                              const std::map<std::string, int>& after) {
+  std::map<std::string, int> change;
+  for (const auto& [kind, n] : after) change[kind] += n;
+  for (const auto& [kind, n] : before) change[kind] -= n;
+  std::string text;
+  for (const auto& [kind, n] : change) {
+    if (n == 0) continue;
+    text += (text.empty() ? "" : ", ") + kind + (n > 0 ? " +" : " ") + std::to_string(n);
+  }
+  return text;
 }
 
 }  // namespace cinelark::reliability
