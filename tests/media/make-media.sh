@@ -24,11 +24,12 @@
 #                   that is 1/8 of the width wide left and right, 1/8 of the height top
 #                   and bottom.
 #   bandtall.mp4    the same picture at 180x320 (portrait).
+#   large.mp4       1 s 2560x1440 25 fps H.264, no sound: a picture larger than 1080p.
 set -euo pipefail
 out=${1:?usage: make-media.sh OUTPUT-DIR}
 mkdir -p "$out"
 cd "$out"
-stamp=.complete-v5
+stamp=.complete-v6
 [ -f "$stamp" ] && exit 0
 
 ff=(ffmpeg -hide_banner -loglevel error -nostdin -y)
@@ -86,5 +87,7 @@ for clip in band43.mp4:320x240 bandtall.mp4:180x320; do
   "${ff[@]}" -f lavfi -i "color=black:size=${clip#*:}:rate=25:duration=1,$band" \
     -c:v libx264 -preset veryfast -crf 18 -g 25 -pix_fmt yuv420p "${clip%%:*}"
 done
+"${ff[@]}" -f lavfi -i "testsrc2=size=2560x1440:rate=25:duration=1" \
+  -c:v libx264 -preset ultrafast -g 25 -pix_fmt yuv420p large.mp4
 
 touch "$stamp"

@@ -1,14 +1,17 @@
 // The frame threads that the video decoders of one process share: the first device
 // decodes with all of them, each further device open at once with one, and a device
-// that closes gives its threads back.
+// that closes gives its threads back. And the video queue behind the decoder, whose
+// length follows the size of the pictures.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "decoder_setup.h"
 #include "device_fixture.h"
+#include "owned.h"
 #include "pipeline.h"
 
 namespace cinelark::mci::test {
@@ -47,9 +50,44 @@ struct Prerolled {
     return threads;
   }
 
+  // The length of playsink's video queue; -1 when there is none.
+  gint VideoQueueFrames() const {
+    if (!pipeline) return -1;
+    const gst::Owned<GstElement> queue{gst_bin_get_by_name(GST_BIN(pipeline->Element()), "vqueue")};
+    guint frames = 0;
+    if (!queue) return -1;
+    g_object_get(queue.get(), "max-size-buffers", &frames, nullptr);
+    return static_cast<gint>(frames);
+  }
+
   gst::EventBox events;
   std::unique_ptr<gst::Pipeline> pipeline;
 };
+
+struct QueueCase {
+  const char* file;
+  gint frames;
+  friend void PrintTo(const QueueCase& c, std::ostream* os) { *os << c.file; }
+};
+
+class VideoQueue : public testing::TestWithParam<QueueCase> {};
+
+// Every frame waiting there is a copy of one libav still holds: one is enough where the
+// decoder keeps well ahead, the usual 3 above 1080p.
+TEST_P(VideoQueue, HoldsOneFrameUpTo1080pAndThreeAbove) {
+  const Prerolled prerolled(GetParam().file);
+  EXPECT_EQ(prerolled.VideoQueueFrames(), GetParam().frames) << GetParam().file;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, VideoQueue,
+                         testing::Values(QueueCase{"clip320.mp4", 1}, QueueCase{"clip320.webm", 1},
+                                         QueueCase{"clip1080.mp4", 1}, QueueCase{"large.mp4", 3}),
+                         [](const auto& test) {
+                           std::string name = test.param.file;
+                           name = name.substr(0, name.find('.')) +
+                                  (name.ends_with(".webm") ? "Vp8" : "");
+                           return name;
+                         });
 
 TEST(DecoderThreads, FurtherDevicesTakeWhatTheFirstLeavesAndClosingGivesItBack) {
   auto first = std::make_unique<Prerolled>("clip320.mp4");

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <mutex>
 #include <utility>
 
@@ -23,17 +24,28 @@ constexpr gint kLargeFramePixels = 1920 * 1088;
 constexpr gint kLargeFrameThreadsH264 = 2;
 constexpr gint kLargeFrameThreads = 3;
 
-// The frame threads a video decoder of this format would start: the most it takes.
-gint DecoderThreadsFor(const GstCaps* caps) {
+// playsink's video queue, between the decoder and the conversion, holds 3 frames. libav
+// still holds most frames it gives out as references, so the decoder's base class copies
+// each one, and every frame waiting in the queue is a copy of its own. Up to 1080p the
+// decoder keeps ahead of the sink by several times, and one frame there is enough: an
+// extra 720p device takes about 3 MB less. Above 1080p the queue keeps its 3: HEVC's
+// uneven pace at 4K makes frames late with fewer.
+constexpr guint kSmallFrameQueue = 1;
+
+bool IsLarge(const GstCaps* caps) {
   const GstStructure* format = gst_caps_get_structure(caps, 0);
   gint width = 0, height = 0;
-  if (!format || !gst_structure_get_int(format, "width", &width) ||
-      !gst_structure_get_int(format, "height", &height) ||
-      static_cast<gint64>(width) * height <= kLargeFramePixels) {
-    return kDecoderThreads;
-  }
-  return gst_structure_has_name(format, "video/x-h264") ? kLargeFrameThreadsH264
-                                                        : kLargeFrameThreads;
+  return format && gst_structure_get_int(format, "width", &width) &&
+         gst_structure_get_int(format, "height", &height) &&
+         static_cast<gint64>(width) * height > kLargeFramePixels;
+}
+
+// The frame threads a video decoder of this format would start: the most it takes.
+gint DecoderThreadsFor(const GstCaps* caps) {
+  if (!IsLarge(caps)) return kDecoderThreads;
+  return gst_structure_has_name(gst_caps_get_structure(caps, 0), "video/x-h264")
+             ? kLargeFrameThreadsH264
+             : kLargeFrameThreads;
 }
 
 // The fewest it takes when other decoders hold the process's threads: one decodes
@@ -142,8 +154,42 @@ void WatchVideoInput(GstVideoDecoder* decoder, std::shared_ptr<DecoderThreadShar
       [](gpointer data) { delete static_cast<VideoInput*>(data); });
 }
 
+// Sets the length of playsink's video queue by the size of the frames that come in:
+// `data` is the length it was made with.
+GstPadProbeReturn OnQueueInput(GstPad* pad, GstPadProbeInfo* info, gpointer data) {
+  GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
+  GstCaps* caps = nullptr;
+  if (GST_EVENT_TYPE(event) == GST_EVENT_CAPS) gst_event_parse_caps(event, &caps);
+  if (caps) {
+    const guint frames = IsLarge(caps) ? GPOINTER_TO_UINT(data) : kSmallFrameQueue;
+    g_object_set(GST_PAD_PARENT(pad), "max-size-buffers", frames, nullptr);
+  }
+  return GST_PAD_PROBE_OK;
+}
+
+bool IsVideoQueue(GstElement* element) {
+  GstElementFactory* factory = gst_element_get_factory(element);
+  if (!factory || std::strcmp(GST_OBJECT_NAME(factory), "queue") != 0) return false;
+  const Owned<gchar> name{gst_element_get_name(element)};
+  return std::strcmp(name.get(), "vqueue") == 0;
+}
+
+void WatchVideoQueue(GstElement* queue) {
+  guint frames = 0;
+  g_object_get(queue, "max-size-buffers", &frames, nullptr);
+  if (frames <= kSmallFrameQueue) return;
+  const Owned<GstPad> sink{gst_element_get_static_pad(queue, "sink")};
+  if (!sink) return;
+  gst_pad_add_probe(sink.get(), GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &OnQueueInput,
+                    GUINT_TO_POINTER(frames), nullptr);
+}
+
 // The handler of playbin's "element-setup" signal; `data` holds the pipeline's share.
-void SetUpDecoder(GstElement*, GstElement* element, gpointer data) {
+void SetUpElement(GstElement*, GstElement* element, gpointer data) {
+  if (IsVideoQueue(element)) {
+    WatchVideoQueue(element);
+    return;
+  }
   const bool max_threads = HasProperty(element, "max-threads", G_TYPE_INT);
   if (max_threads) g_object_set(element, "max-threads", kDecoderThreads, nullptr);
   if (!GST_IS_VIDEO_DECODER(element)) return;
@@ -185,7 +231,7 @@ void DecoderThreadShare::Release() {
 
 void SetUpDecoders(GstElement* playbin, std::shared_ptr<DecoderThreadShare> share) {
   g_signal_connect_data(
-      playbin, "element-setup", G_CALLBACK(SetUpDecoder),
+      playbin, "element-setup", G_CALLBACK(SetUpElement),
       new std::shared_ptr<DecoderThreadShare>(std::move(share)),
       [](gpointer data, GClosure*) {
         delete static_cast<std::shared_ptr<DecoderThreadShare>*>(data);

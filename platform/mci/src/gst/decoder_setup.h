@@ -1,5 +1,7 @@
 // What the pipeline sets on each decoder playbin creates: a cap on its threads, and for
-// video decoders the frames before a seek's target marked as needed only for decoding.
+// video decoders the frames before a seek's target marked as needed only for decoding;
+// and the length of playsink's video queue behind the decoder: 1 frame up to 1080p, the
+// 3 it is made with above (see decoder_setup.cpp).
 //
 // The video decoders of a process share 4 frame threads. A decoder takes what the
 // others leave, up to what its size calls for (4 up to 1080p, fewer above, see
@@ -58,8 +60,8 @@ class DecoderThreadShare {
   bool released_ = false;
 };
 
-// Sets up every decoder `playbin` creates; its video decoders take their threads
-// through `share`.
+// Sets up every decoder `playbin` creates, and its video queue; its video decoders take
+// their threads through `share`.
 void SetUpDecoders(GstElement* playbin, std::shared_ptr<DecoderThreadShare> share);
 
 }  // namespace cinelark::mci::gst
