@@ -44,7 +44,10 @@ void VideoPlayerWidget::resizeEvent(QResizeEvent* event) {
 }
 
 bool VideoPlayerWidget::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == picture_box_ && event->type() == QEvent::WinIdChange) {
+  // A window destroyed (its id now 0, as when the host's window closes) is no new
+  // surface: asking for its id would make a native window anew inside the dying one.
+  if (watched == picture_box_ && event->type() == QEvent::WinIdChange &&
+      picture_box_->internalWinId() != 0) {
     ++id_changes_;
     if (on_surface_change_) on_surface_change_();
   }

@@ -9,8 +9,9 @@
 // Window handle. pPictureBox is a native window (Qt::WA_NativeWindow); SurfaceHandle()
 // gives its X11 window id as the signed 32-bit number the open commands carry. The id
 // may change when Qt recreates the window (for example on reparenting into another
-// top-level): the widget follows QEvent::WinIdChange, and every open reads the current
-// id. Making one child native would make its siblings native too; the widget sets
+// top-level): the widget follows QEvent::WinIdChange to a window that exists (not the
+// id 0 of a window destroyed, as when the host's window closes), and every open reads
+// the current id. Making one child native would make its siblings native too; the widget sets
 // Qt::AA_DontCreateNativeWidgetSiblings before it creates pPictureBox, so the host's
 // other widgets stay non-native.
 //

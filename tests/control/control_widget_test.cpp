@@ -172,5 +172,22 @@ TEST_F(ControlTest, ASurfaceWindowChangeReachesTheOpenMovie) {
   widget->setParent(nullptr);
 }
 
+// A host that closes its window destroys the surface's native window with it. That is no
+// new surface: asking Qt for its id would make a native window anew inside the one being
+// destroyed, and the movie would be moved into it and drawn again, for nothing.
+TEST_F(ControlTest, ASurfaceDestroyedWithItsWindowIsNotGivenToTheMovie) {
+  auto* window = new QWidget;
+  QWidget* widget = Widget();
+  widget->setParent(window);
+  window->show();
+  CallLong(member_id::OpenMovieWindow, {Variant::FromString(u"a"), Variant::FromBoolean(0)});
+  const std::size_t sent = Scripted::Commands().size();
+  delete window;  // and the control's widget with it
+  for (std::size_t i = sent; i < Scripted::Commands().size(); ++i) {
+    EXPECT_EQ(Scripted::Commands()[i].rfind("window movie", 0), std::string::npos)
+        << Scripted::Commands()[i];
+  }
+}
+
 }  // namespace
 }  // namespace cinelark::testing
