@@ -1,6 +1,5 @@
 #include "process_stats.h"
 
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -35,8 +34,8 @@ std::map<std::string, int> DescriptorKinds() {
   for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
     std::string target = std::filesystem::read_symlink(entry.path(), error).string();
     if (error) continue;  // closed since the listing was read
-    for (const char* prefix : {"socket:[", "pipe:["}) {
-      if (target.starts_with(prefix)) target = target.substr(0, std::strlen(prefix) - 2);
+    if (target.starts_with("socket:[") || target.starts_with("pipe:[")) {
+      target.resize(target.find(':'));
     }
     ++kinds[target];
   }

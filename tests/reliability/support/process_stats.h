@@ -11,8 +11,7 @@ long ResidentKilobytes();
 // The number of open file descriptors.
 int OpenDescriptors();
 // The open file descriptors by kind: what each links to, with the inode number of a
-// socket, pipe or anonymous inode left out ("socket", "pipe", "anon_inode:[eventfd]",
-// or the file's path).
+// socket or pipe left out ("socket", "pipe", "anon_inode:[eventfd]", or the file's path).
 std::map<std::string, int> DescriptorKinds();
 // "kind +N" and "kind -N" for each kind whose count differs from `before` to `after`.
 std::string DescriptorChanges(const std::map<std::string, int>& before,
