@@ -9,7 +9,7 @@ packages=(
   build-essential cmake pkg-config ninja-build
   libgtest-dev libgmock-dev libbenchmark-dev
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
-  libx11-dev libxext-dev libxi-dev libxcb-xv0-dev libgl-dev qt6-base-dev qt6-base-dev-tools
+  libx11-dev libxext-dev libxi-dev libxcb-xv0-dev libxcb-shm0-dev libgl-dev qt6-base-dev qt6-base-dev-tools
   libedit-dev libswscale-dev
   clang clang-tidy clang-format libclang-rt-14-dev
   # run time

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "owned.h"
+#include "picture_sink.h"
 
 namespace cinelark::mci::gst {
 namespace {
@@ -100,6 +101,7 @@ AudioFacts ReadAudioFacts(GstElement* playbin) {
 }
 
 std::optional<GstClockTime> ShownFrameTime(GstElement* video_sink) {
+  if (IsPictureSink(video_sink)) return PictureSinkShownTime(video_sink);
   GstSample* last = nullptr;
   g_object_get(video_sink, "last-sample", &last, nullptr);
   const Owned<GstSample> sample{last};

@@ -51,7 +51,8 @@ std::optional<VideoFacts> ReadVideoFacts(GstElement* playbin);
 
 AudioFacts ReadAudioFacts(GstElement* playbin);
 
-// Stream time of the frame the video sink holds now (its last sample).
+// Stream time of the frame the video sink holds now (its last sample, or what the
+// picture sink keeps for it).
 std::optional<GstClockTime> ShownFrameTime(GstElement* video_sink);
 
 }  // namespace cinelark::mci::gst

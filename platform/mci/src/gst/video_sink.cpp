@@ -6,6 +6,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "picture_sink.h"
 #include "xinput_record.h"
 #include "yuv_to_rgb.h"
 
@@ -107,6 +108,10 @@ GstElement* VideoSink::Make() {
   if (XvUsable()) sink_ = OpenedSink("xvimagesink");
   scales_itself_ = sink_ != nullptr;
   KeepAspect(false);  // the window it is given is already the picture's rectangle
+  if (!sink_) {
+    sink_ = Sunk(MakePictureSink());
+    converts_itself_ = sink_ != nullptr;
+  }
   if (!sink_) sink_ = OpenedSink("ximagesink");
   displayed_ = sink_ != nullptr;
   if (!sink_) {
@@ -118,20 +123,21 @@ GstElement* VideoSink::Make() {
   }
   const Owned<GstPad> pad{gst_element_get_static_pad(sink_.get(), "sink")};
   gst_pad_add_probe(pad.get(), GST_PAD_PROBE_TYPE_BUFFER, &VideoSink::Blacken, this, nullptr);
-  if (!scales_itself_) {
+  if (!scales_itself_ && !converts_itself_) {
     // After the sink answered (PULL): the answer is rewritten, not replaced.
     gst_pad_add_probe(
         pad.get(),
         static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_QUERY_DOWNSTREAM | GST_PAD_PROBE_TYPE_PULL),
         &VideoSink::PreferSize, this, nullptr);
   }
-  // xvimagesink takes the decoder's YUV itself; ximagesink gets the fast converter.
-  outer_ = scales_itself_ ? Reffed(sink_.get()) : BehindConverter(sink_.get());
+  // xvimagesink and the picture sink take the decoder's YUV themselves; ximagesink gets
+  // the fast converter.
+  outer_ = scales_itself_ || converts_itself_ ? Reffed(sink_.get()) : BehindConverter(sink_.get());
   return outer_.get();
 }
 
 void VideoSink::Watch(GstElement* playbin) {
-  if (displayed_ && !scales_itself_) {
+  if (displayed_ && !scales_itself_ && !converts_itself_) {
     g_signal_connect(playbin, "element-setup", G_CALLBACK(&VideoSink::OnElementSetup), this);
   }
 }
@@ -187,6 +193,7 @@ void VideoSink::KeepAspect(bool keep) {
 
 void VideoSink::Want(x11::Size size) {
   if (!displayed_ || scales_itself_) return;
+  if (converts_itself_) SetPictureSize(sink_.get(), size);
   wanted_.store(PackSize(size), std::memory_order_relaxed);
 }
 
@@ -195,7 +202,7 @@ void VideoSink::Refit() {
   // With handle-events off the sink never hears of a resize: expose makes it read its
   // window's size again; reconfigure makes the scaler upstream ask for the caps again.
   gst_video_overlay_expose(GST_VIDEO_OVERLAY(sink_.get()));
-  if (scales_itself_) return;
+  if (scales_itself_ || converts_itself_) return;
   const Owned<GstPad> pad{gst_element_get_static_pad(sink_.get(), "sink")};
   gst_pad_push_event(pad.get(), gst_event_new_reconfigure());
 }

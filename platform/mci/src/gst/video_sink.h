@@ -1,19 +1,22 @@
 // The device's video sink and the probes on its input.
 //
-// Sink: xvimagesink where the X server offers Xv, else ximagesink behind the fast
-// YUV-to-RGB converter (yuv_to_rgb.h) in one bin, with handle-events off (it would eat
-// the host's clicks); with no X display a fakesink that keeps the clock, so video still
-// decodes and plays.
+// Sink: xvimagesink where the X server offers Xv; else the picture sink
+// (picture_sink.h), which converts each frame into one image of the screen's 32-bit
+// format itself; on a screen of another format ximagesink behind the fast YUV-to-RGB
+// converter (yuv_to_rgb.h) in one bin, with handle-events off (it would eat the host's
+// clicks). With no X display a fakesink that keeps the clock, so video still decodes
+// and plays.
 //
 // Video off: a probe on the sink's input turns every frame black, which is instant
 // and stays in sync; while paused the device re-shows the current frame to apply it.
 //
-// Size of the picture: ximagesink cannot scale, so a second probe on the sink's input
-// answers caps queries with the size wanted first (then any size), and Refit() makes the
-// sink re-read its window (expose) and asks upstream to renegotiate (reconfigure): the
-// converter in front of it scales I420 and YV12 to that size as it converts them, and
-// playbin's own videoscale, set to stretch rather than add borders, scales any other
-// format. At the natural size nothing is scaled. xvimagesink scales by itself and gets
+// Size of the picture: the picture sink scales every frame to the size Want() gives it,
+// and Refit() makes it read its window's size again (expose). ximagesink cannot scale,
+// so a second probe on its input answers caps queries with the size wanted first (then
+// any size), and Refit() makes the sink re-read its window (expose) and asks upstream to
+// renegotiate (reconfigure): the converter in front of it scales I420 and YV12 to that
+// size as it converts them, and playbin's own videoscale, set to stretch rather than add
+// borders, scales any other format. At the natural size nothing is scaled. xvimagesink scales by itself and gets
 // only the expose; it stretches to its window too (its force-aspect-ratio off), except in
 // full screen, where it keeps the picture's shape (KeepAspect).
 //
@@ -55,6 +58,7 @@ class VideoSink {
   GstElement* Element() const { return sink_.get(); }
   bool Displayed() const { return displayed_; }
   bool ScalesItself() const { return scales_itself_; }  // xvimagesink
+  bool ConvertsItself() const { return converts_itself_; }  // the picture sink
 
   void SetVideoOn(bool on) { video_on_ = on; }
   bool VideoOn() const { return video_on_; }
@@ -79,6 +83,7 @@ class VideoSink {
   Owned<GstElement> outer_;  // what Make() returned
   bool displayed_ = false;
   bool scales_itself_ = false;
+  bool converts_itself_ = false;  // the picture sink (picture_sink.h)
   std::atomic<bool> video_on_{true};
   // The picture size caps queries answer first, width << 32 | height; 0 while the
   // natural size is unknown (the sink's own answer then stands). Read on streaming

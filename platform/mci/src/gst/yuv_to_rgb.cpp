@@ -97,14 +97,7 @@ bool Scalable(int width, int height, int out_width, int out_height) {
 
 struct YuvToRgb {
   GstVideoFilter parent;
-  SwsContext* rows;  // the fast path's block; null: GStreamer's converter does it all
-  bool scaled;       // the sizes differ: the rows (or the converter) do the whole picture
-  int block_width, block_height;
-  // GStreamer's converters: the whole picture (without rows), or the right strip and
-  // the last line; each null where there is nothing for it to do.
-  GstVideoConverter* whole;
-  GstVideoConverter* strip;
-  GstVideoConverter* last_line;
+  PictureConverter* converter;
 };
 
 struct YuvToRgbClass {
@@ -327,72 +320,80 @@ void ConvertPart(GstVideoConverter* converter, const GstVideoFrame& in, const Gs
   gst_video_converter_frame(converter, &part_in, &part_out);
 }
 
-void FreeConverter(GstVideoConverter*& converter) {
-  if (converter != nullptr) gst_video_converter_free(converter);
-  converter = nullptr;
+}  // namespace
+
+PictureConverter::~PictureConverter() { Drop(); }
+
+void PictureConverter::Drop() {
+  if (rows_ != nullptr) Swscale().free_context(rows_);
+  rows_ = nullptr;
+  for (GstVideoConverter** converter : {&whole_, &strip_, &last_line_}) {
+    if (*converter != nullptr) gst_video_converter_free(*converter);
+    *converter = nullptr;
+  }
 }
 
-void DropConverters(YuvToRgb* self) {
-  if (self->rows != nullptr) Swscale().free_context(self->rows);
-  self->rows = nullptr;
-  FreeConverter(self->whole);
-  FreeConverter(self->strip);
-  FreeConverter(self->last_line);
-}
-
-gboolean SetInfo(GstVideoFilter* filter, GstCaps*, GstVideoInfo* in, GstCaps*, GstVideoInfo* out) {
-  YuvToRgb* self = Self(filter);
-  DropConverters(self);
-  if (gst_video_info_is_equal(in, out)) return TRUE;  // passed through
-  const int width = GST_VIDEO_INFO_WIDTH(in), height = GST_VIDEO_INFO_HEIGHT(in);
-  const int out_width = GST_VIDEO_INFO_WIDTH(out), out_height = GST_VIDEO_INFO_HEIGHT(out);
-  self->scaled = width != out_width || height != out_height;
-  if (self->scaled) {
+bool PictureConverter::Prepare(const GstVideoInfo& in, const GstVideoInfo& out) {
+  Drop();
+  const int width = GST_VIDEO_INFO_WIDTH(&in), height = GST_VIDEO_INFO_HEIGHT(&in);
+  const int out_width = GST_VIDEO_INFO_WIDTH(&out), out_height = GST_VIDEO_INFO_HEIGHT(&out);
+  scaled_ = width != out_width || height != out_height;
+  if (scaled_) {
     if (Scalable(width, height, out_width, out_height)) {
-      self->rows = MakeRows(*in, *out, width, height, out_width, out_height);
+      rows_ = MakeRows(in, out, width, height, out_width, out_height);
     }
-    if (self->rows == nullptr) self->whole = gst_video_converter_new(in, out, nullptr);
-    return self->rows != nullptr || self->whole != nullptr;
+    if (rows_ == nullptr) whole_ = gst_video_converter_new(&in, &out, nullptr);
+    return rows_ != nullptr || whole_ != nullptr;
   }
-  self->block_width = width / kColumnStep * kColumnStep;
-  self->block_height = height / kLineStep * kLineStep;
-  self->rows = MakeRows(*in, *out, self->block_width, self->block_height, self->block_width,
-                        self->block_height);
-  if (self->rows == nullptr) {
-    self->whole = gst_video_converter_new(in, out, nullptr);
-    return self->whole != nullptr;
+  block_width_ = width / kColumnStep * kColumnStep;
+  block_height_ = height / kLineStep * kLineStep;
+  rows_ = MakeRows(in, out, block_width_, block_height_, block_width_, block_height_);
+  if (rows_ == nullptr) {
+    whole_ = gst_video_converter_new(&in, &out, nullptr);
+    return whole_ != nullptr;
   }
-  self->strip = MakeConverter(*in, *out, width - self->block_width, height);
-  self->last_line = MakeConverter(*in, *out, self->block_width, height - self->block_height);
-  return (self->strip != nullptr || width == self->block_width) &&
-         (self->last_line != nullptr || height == self->block_height);
+  strip_ = MakeConverter(in, out, width - block_width_, height);
+  last_line_ = MakeConverter(in, out, block_width_, height - block_height_);
+  return (strip_ != nullptr || width == block_width_) &&
+         (last_line_ != nullptr || height == block_height_);
 }
 
-GstFlowReturn TransformFrame(GstVideoFilter* filter, GstVideoFrame* in, GstVideoFrame* out) {
-  YuvToRgb* self = Self(filter);
-  if (self->rows == nullptr) {
-    gst_video_converter_frame(self->whole, in, out);
-    return GST_FLOW_OK;
+bool PictureConverter::Convert(const GstVideoFrame& in, GstVideoFrame& out) {
+  if (rows_ == nullptr) {
+    if (whole_ == nullptr) return false;
+    gst_video_converter_frame(whole_, &in, &out);
+    return true;
   }
-  if (self->strip != nullptr) ConvertPart(self->strip, *in, *out, self->block_width, 0);
-  if (self->last_line != nullptr) ConvertPart(self->last_line, *in, *out, 0, self->block_height);
+  if (strip_ != nullptr) ConvertPart(strip_, in, out, block_width_, 0);
+  if (last_line_ != nullptr) ConvertPart(last_line_, in, out, 0, block_height_);
   // Scaling, swscale reads every line of `in` and writes every line of `out`.
   // Y, then U and V: I420's order, whatever the format's.
   const uint8_t* planes[4] = {};
   int strides[4] = {};
   for (int i = 0; i < 3; ++i) {
-    planes[i] = static_cast<const uint8_t*>(GST_VIDEO_FRAME_COMP_DATA(in, i));
-    strides[i] = GST_VIDEO_FRAME_COMP_STRIDE(in, i);
+    planes[i] = static_cast<const uint8_t*>(GST_VIDEO_FRAME_COMP_DATA(&in, i));
+    strides[i] = GST_VIDEO_FRAME_COMP_STRIDE(&in, i);
   }
-  uint8_t* rgb[4] = {static_cast<uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(out, 0))};
-  const int rgb_stride[4] = {GST_VIDEO_FRAME_PLANE_STRIDE(out, 0)};
-  const int height = self->scaled ? GST_VIDEO_FRAME_HEIGHT(in) : self->block_height;
-  const int written = self->scaled ? GST_VIDEO_FRAME_HEIGHT(out) : self->block_height;
-  if (Swscale().scale(self->rows, planes, strides, 0, height, rgb, rgb_stride) == written) {
-    return GST_FLOW_OK;
-  }
+  uint8_t* rgb[4] = {static_cast<uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&out, 0))};
+  const int rgb_stride[4] = {GST_VIDEO_FRAME_PLANE_STRIDE(&out, 0)};
+  const int height = scaled_ ? GST_VIDEO_FRAME_HEIGHT(&in) : block_height_;
+  const int written = scaled_ ? GST_VIDEO_FRAME_HEIGHT(&out) : block_height_;
+  return Swscale().scale(rows_, planes, strides, 0, height, rgb, rgb_stride) == written;
+}
+
+namespace {
+
+gboolean SetInfo(GstVideoFilter* filter, GstCaps*, GstVideoInfo* in, GstCaps*, GstVideoInfo* out) {
+  YuvToRgb* self = Self(filter);
+  if (gst_video_info_is_equal(in, out)) return TRUE;  // passed through
+  return self->converter->Prepare(*in, *out) ? TRUE : FALSE;
+}
+
+GstFlowReturn TransformFrame(GstVideoFilter* filter, GstVideoFrame* in, GstVideoFrame* out) {
+  if (Self(filter)->converter->Convert(*in, *out)) return GST_FLOW_OK;
   GST_ELEMENT_ERROR(filter, STREAM, FAILED, (nullptr),
-                    ("cannot convert a %dx%d picture", GST_VIDEO_FRAME_WIDTH(in), height));
+                    ("cannot convert a %dx%d picture", GST_VIDEO_FRAME_WIDTH(in),
+                     GST_VIDEO_FRAME_HEIGHT(in)));
   return GST_FLOW_ERROR;
 }
 
@@ -419,11 +420,7 @@ void ClassInit(gpointer klass, gpointer) {
 }
 
 void InstanceInit(GTypeInstance* instance, gpointer) {
-  YuvToRgb* self = Self(instance);
-  self->rows = nullptr;
-  self->scaled = false;
-  self->block_width = self->block_height = 0;
-  self->whole = self->strip = self->last_line = nullptr;
+  Self(instance)->converter = new PictureConverter();
   // Like videoconvert: a picture already too late for the sink is not converted.
   gst_base_transform_set_qos_enabled(GST_BASE_TRANSFORM(instance), TRUE);
 }
@@ -436,7 +433,7 @@ GType YuvToRgbType() {
 }
 
 void Finalize(GObject* object) {
-  DropConverters(Self(object));
+  delete Self(object)->converter;
   G_OBJECT_CLASS(g_type_class_peek_parent(g_type_class_peek(YuvToRgbType())))->finalize(object);
 }
 
