@@ -84,7 +84,7 @@ usage_figures() {
 # kept out of the CPU runs since the log costs time.
 frame_figures() {
   local figure=$1 file=$media/$2 log=$build/bench-frames.log
-  local sink='<x(v)?imagesink[0-9]*>'
+  local sink='<(x(v)?imagesink|cinelarkpicturesink)[0-9]*>'
   frame_row() {  # frame_row SUBJECT START END DROPPED LATE
     awk -v f="$figure" -v s="$1" -v t="$2" -v now="$3" -v d="$4" -v l="$5" 'BEGIN {
       printf "%s: real time\t%s\t%.3f\ts\n", f, s, now - t

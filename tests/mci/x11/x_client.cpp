@@ -111,6 +111,29 @@ std::optional<std::string> XClient::Property(xcb_window_t w, const char* name, s
   return std::string(bytes, static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
 }
 
+std::vector<std::uint32_t> XClient::Pixels(xcb_window_t w, std::uint16_t width,
+                                           std::uint16_t height) {
+  auto reply = Own(xcb_get_image_reply(
+      c_, xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, w, 0, 0, width, height, ~0u), nullptr));
+  std::vector<std::uint32_t> out;
+  if (!reply) return out;
+  const auto count = static_cast<std::size_t>(width) * height;
+  if (static_cast<std::size_t>(xcb_get_image_data_length(reply.get())) < count * 4) return out;
+  const std::uint8_t* data = xcb_get_image_data(reply.get());
+  out.resize(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    std::memcpy(&out[i], data + i * 4, 4);
+    out[i] &= 0xffffffu;
+  }
+  return out;
+}
+
+bool XClient::HasExtension(const char* name) {
+  auto reply = Own(xcb_query_extension_reply(
+      c_, xcb_query_extension(c_, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
+  return reply && reply->present;
+}
+
 void XClient::Sync() { std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr)); }
 
 xcb_window_t XClient::Focus() {

@@ -22,6 +22,7 @@ class XClient {
 
   bool Ok() const { return c_ != nullptr; }
   xcb_window_t Root() const { return screen_->root; }
+  std::uint8_t RootDepth() const { return screen_->root_depth; }
 
   // A mapped top-level window of this client, as a host's widget would be.
   xcb_window_t CreateWindow(std::int16_t x, std::int16_t y, std::uint16_t w, std::uint16_t h,
@@ -39,6 +40,10 @@ class XClient {
 
   // The property's bytes and type name, or nullopt when it is not set.
   std::optional<std::string> Property(xcb_window_t w, const char* name, std::string* type);
+
+  // The window's pixels from its top left, line by line, as 0xRRGGBB (a 24-bit screen).
+  std::vector<std::uint32_t> Pixels(xcb_window_t w, std::uint16_t width, std::uint16_t height);
+  bool HasExtension(const char* name);
 
   xcb_window_t Focus();
   // Sends a synthetic key press of Escape (or of another key) to the focus window, and a

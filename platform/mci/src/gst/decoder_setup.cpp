@@ -28,9 +28,10 @@ constexpr gint kLargeFrameThreads = 3;
 // still holds most frames it gives out as references, so the decoder's base class copies
 // each one, and every frame waiting in the queue is a copy of its own. Up to 1080p the
 // decoder keeps ahead of the sink by several times, and one frame there is enough: an
-// extra 720p device takes about 3 MB less. Above 1080p the queue keeps its 3: HEVC's
-// uneven pace at 4K makes frames late with fewer.
-constexpr guint kSmallFrameQueue = 1;
+// extra 720p device takes about 3 MB less. Above 1080p so is one for H.264 (about 25 MB
+// less at 4K); other codecs keep the 3: HEVC's uneven pace at 4K makes frames late with
+// fewer.
+constexpr guint kShortQueue = 1;
 
 bool IsLarge(const GstCaps* caps) {
   const GstStructure* format = gst_caps_get_structure(caps, 0);
@@ -40,12 +41,14 @@ bool IsLarge(const GstCaps* caps) {
          static_cast<gint64>(width) * height > kLargeFramePixels;
 }
 
+bool IsH264(const GstCaps* caps) {
+  return gst_structure_has_name(gst_caps_get_structure(caps, 0), "video/x-h264");
+}
+
 // The frame threads a video decoder of this format would start: the most it takes.
 gint DecoderThreadsFor(const GstCaps* caps) {
   if (!IsLarge(caps)) return kDecoderThreads;
-  return gst_structure_has_name(gst_caps_get_structure(caps, 0), "video/x-h264")
-             ? kLargeFrameThreadsH264
-             : kLargeFrameThreads;
+  return IsH264(caps) ? kLargeFrameThreadsH264 : kLargeFrameThreads;
 }
 
 // The fewest it takes when other decoders hold the process's threads: one decodes
@@ -64,10 +67,18 @@ bool HasProperty(GstElement* element, const char* name, GType type) {
   return param && param->value_type == type;
 }
 
+// What a pipeline's video decoders and its video queue share: whether the video decoded
+// last was H.264 (the decoder's input is set before its pictures reach the queue).
+struct PipelineVideo {
+  std::shared_ptr<DecoderThreadShare> share;
+  std::shared_ptr<std::atomic<bool>> h264 = std::make_shared<std::atomic<bool>>(false);
+};
+
 // One video decoder's input, as its probe has seen it.
 struct VideoInput {
-  VideoInput(GstVideoDecoder* watched, std::shared_ptr<DecoderThreadShare> threads_from)
-      : decoder(watched), share(std::move(threads_from)) {}
+  VideoInput(GstVideoDecoder* watched, std::shared_ptr<DecoderThreadShare> threads_from,
+             std::shared_ptr<std::atomic<bool>> h264_flag)
+      : decoder(watched), share(std::move(threads_from)), h264(std::move(h264_flag)) {}
   ~VideoInput() {
     if (share) share->Give(threads);
   }
@@ -79,6 +90,7 @@ struct VideoInput {
   // thread count.
   std::shared_ptr<DecoderThreadShare> share;
   gint threads = 0;  // taken of the share
+  std::shared_ptr<std::atomic<bool>> h264;  // the pipeline's
   // The start of a forward time segment whose frames before it are still coming in;
   // none once the input has reached it.
   GstClockTime drop_before = GST_CLOCK_TIME_NONE;
@@ -87,6 +99,7 @@ struct VideoInput {
 void OnCaps(VideoInput& input, GstEvent* event) {
   GstCaps* caps = nullptr;
   gst_event_parse_caps(event, &caps);
+  if (caps) input.h264->store(IsH264(caps), std::memory_order_relaxed);
   // The decoder reads its thread count when its format is set, from this event.
   if (caps && input.share) {
     input.threads =
@@ -144,25 +157,34 @@ GstPadProbeReturn OnVideoInput(GstPad*, GstPadProbeInfo* info, gpointer data) {
   return GST_PAD_PROBE_OK;
 }
 
-void WatchVideoInput(GstVideoDecoder* decoder, std::shared_ptr<DecoderThreadShare> share) {
+void WatchVideoInput(GstVideoDecoder* decoder, std::shared_ptr<DecoderThreadShare> share,
+                     std::shared_ptr<std::atomic<bool>> h264) {
   const Owned<GstPad> sink{gst_element_get_static_pad(GST_ELEMENT(decoder), "sink")};
   if (!sink) return;
   gst_pad_add_probe(
       sink.get(),
       static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
-      &OnVideoInput, new VideoInput(decoder, std::move(share)),
+      &OnVideoInput, new VideoInput(decoder, std::move(share), std::move(h264)),
       [](gpointer data) { delete static_cast<VideoInput*>(data); });
 }
 
-// Sets the length of playsink's video queue by the size of the frames that come in:
-// `data` is the length it was made with.
+// playsink's video queue: the length it was made with, and the pipeline's codec.
+struct VideoQueue {
+  guint frames;
+  std::shared_ptr<std::atomic<bool>> h264;
+};
+
+// Sets the length of playsink's video queue by the size of the frames that come in and
+// the codec they were decoded from.
 GstPadProbeReturn OnQueueInput(GstPad* pad, GstPadProbeInfo* info, gpointer data) {
   GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
   GstCaps* caps = nullptr;
   if (GST_EVENT_TYPE(event) == GST_EVENT_CAPS) gst_event_parse_caps(event, &caps);
   if (caps) {
-    const guint frames = IsLarge(caps) ? GPOINTER_TO_UINT(data) : kSmallFrameQueue;
-    g_object_set(GST_PAD_PARENT(pad), "max-size-buffers", frames, nullptr);
+    const auto& queue = *static_cast<const VideoQueue*>(data);
+    const bool is_short = !IsLarge(caps) || queue.h264->load(std::memory_order_relaxed);
+    g_object_set(GST_PAD_PARENT(pad), "max-size-buffers", is_short ? kShortQueue : queue.frames,
+                 nullptr);
   }
   return GST_PAD_PROBE_OK;
 }
@@ -174,20 +196,23 @@ bool IsVideoQueue(GstElement* element) {
   return std::strcmp(name.get(), "vqueue") == 0;
 }
 
-void WatchVideoQueue(GstElement* queue) {
+void WatchVideoQueue(GstElement* queue, std::shared_ptr<std::atomic<bool>> h264) {
   guint frames = 0;
   g_object_get(queue, "max-size-buffers", &frames, nullptr);
-  if (frames <= kSmallFrameQueue) return;
+  if (frames <= kShortQueue) return;
   const Owned<GstPad> sink{gst_element_get_static_pad(queue, "sink")};
   if (!sink) return;
   gst_pad_add_probe(sink.get(), GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &OnQueueInput,
-                    GUINT_TO_POINTER(frames), nullptr);
+                    new VideoQueue{frames, std::move(h264)},
+                    [](gpointer data) { delete static_cast<VideoQueue*>(data); });
 }
 
-// The handler of playbin's "element-setup" signal; `data` holds the pipeline's share.
+// The handler of playbin's "element-setup" signal; `data` is the pipeline's
+// PipelineVideo.
 void SetUpElement(GstElement*, GstElement* element, gpointer data) {
+  const auto& video = *static_cast<const PipelineVideo*>(data);
   if (IsVideoQueue(element)) {
-    WatchVideoQueue(element);
+    WatchVideoQueue(element, video.h264);
     return;
   }
   const bool max_threads = HasProperty(element, "max-threads", G_TYPE_INT);
@@ -196,8 +221,7 @@ void SetUpElement(GstElement*, GstElement* element, gpointer data) {
   if (!max_threads && HasProperty(element, "threads", G_TYPE_UINT)) {
     g_object_set(element, "threads", static_cast<guint>(kDecoderThreads), nullptr);
   }
-  const auto& share = *static_cast<std::shared_ptr<DecoderThreadShare>*>(data);
-  WatchVideoInput(GST_VIDEO_DECODER(element), max_threads ? share : nullptr);
+  WatchVideoInput(GST_VIDEO_DECODER(element), max_threads ? video.share : nullptr, video.h264);
 }
 
 }  // namespace
@@ -231,11 +255,8 @@ void DecoderThreadShare::Release() {
 
 void SetUpDecoders(GstElement* playbin, std::shared_ptr<DecoderThreadShare> share) {
   g_signal_connect_data(
-      playbin, "element-setup", G_CALLBACK(SetUpElement),
-      new std::shared_ptr<DecoderThreadShare>(std::move(share)),
-      [](gpointer data, GClosure*) {
-        delete static_cast<std::shared_ptr<DecoderThreadShare>*>(data);
-      },
+      playbin, "element-setup", G_CALLBACK(SetUpElement), new PipelineVideo{std::move(share)},
+      [](gpointer data, GClosure*) { delete static_cast<PipelineVideo*>(data); },
       GConnectFlags{});
 }
 

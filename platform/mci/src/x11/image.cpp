@@ -53,6 +53,9 @@ std::atomic<bool> shm_usable{false};
 void AskForShm(xcb_connection_t* c) {
   static std::once_flag asked;
   std::call_once(asked, [c] {
+    // Asked first: a request of an extension the server lacks ends XCB's connection.
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(c, &xcb_shm_id);
+    if (extension == nullptr || extension->present == 0) return;
     xcb_shm_query_version_reply_t* reply =
         xcb_shm_query_version_reply(c, xcb_shm_query_version(c), nullptr);
     shm_usable = reply != nullptr;
