@@ -25,11 +25,12 @@
 #                   and bottom.
 #   bandtall.mp4    the same picture at 180x320 (portrait).
 #   large.mp4       1 s 2560x1440 25 fps H.264, no sound: a picture larger than 1080p.
+#   large.webm      the same picture as VP8.
 set -euo pipefail
 out=${1:?usage: make-media.sh OUTPUT-DIR}
 mkdir -p "$out"
 cd "$out"
-stamp=.complete-v6
+stamp=.complete-v7
 [ -f "$stamp" ] && exit 0
 
 ff=(ffmpeg -hide_banner -loglevel error -nostdin -y)
@@ -89,5 +90,7 @@ for clip in band43.mp4:320x240 bandtall.mp4:180x320; do
 done
 "${ff[@]}" -f lavfi -i "testsrc2=size=2560x1440:rate=25:duration=1" \
   -c:v libx264 -preset ultrafast -g 25 -pix_fmt yuv420p large.mp4
+"${ff[@]}" -f lavfi -i "testsrc2=size=2560x1440:rate=25:duration=1" \
+  -c:v libvpx -deadline realtime -cpu-used 8 -b:v 4M -g 25 large.webm
 
 touch "$stamp"

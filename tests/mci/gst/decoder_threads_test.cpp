@@ -73,15 +73,17 @@ struct QueueCase {
 class VideoQueue : public testing::TestWithParam<QueueCase> {};
 
 // Every frame waiting there is a copy of one libav still holds: one is enough where the
-// decoder keeps well ahead, the usual 3 above 1080p.
-TEST_P(VideoQueue, HoldsOneFrameUpTo1080pAndThreeAbove) {
+// decoder keeps well ahead or an even pace (H.264 at any size), the usual 3 for other
+// codecs above 1080p.
+TEST_P(VideoQueue, HoldsOneFrameUpTo1080pOrForH264AndThreeAbove) {
   const Prerolled prerolled(GetParam().file);
   EXPECT_EQ(prerolled.VideoQueueFrames(), GetParam().frames) << GetParam().file;
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, VideoQueue,
                          testing::Values(QueueCase{"clip320.mp4", 1}, QueueCase{"clip320.webm", 1},
-                                         QueueCase{"clip1080.mp4", 1}, QueueCase{"large.mp4", 3}),
+                                         QueueCase{"clip1080.mp4", 1}, QueueCase{"large.mp4", 1},
+                                         QueueCase{"large.webm", 3}),
                          [](const auto& test) {
                            std::string name = test.param.file;
                            name = name.substr(0, name.find('.')) +
