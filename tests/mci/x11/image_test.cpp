@@ -31,7 +31,7 @@ class ImageTest : public testing::VideoWindowTest {
   }
 
   // An image of `size` in kPicture, its top left pixel kCorner: pixel values, which the
-// server gives back as they were put, whichever byte holds red.
+  // server gives back as they were put, whichever byte holds red.
   static std::unique_ptr<Image> Painted(Size size) {
     std::unique_ptr<Image> image;
     EXPECT_EQ(Image::Create(size, image), Error::kNone);
@@ -94,7 +94,8 @@ TEST_P(Places, ThePictureWhereTheWindowSays) {
       if (inside) {
         want = c.corner_shown && x == c.expected.x && y == c.expected.y ? kCorner : kPicture;
       }
-      const std::uint32_t got = pixels[static_cast<std::size_t>(y * c.window.width + x)];
+      const std::uint32_t got =
+          pixels[static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)];
       if (got != want && wrong++ == 0) {
         std::ostringstream at;
         at << std::hex << "at " << std::dec << x << "," << y << std::hex << ": 0x" << got
@@ -116,8 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
         Placement{"LargerCutRightAndBottom", {200, 100}, {80, 40}, true, {0, 0, 80, 40}, true},
         Placement{"WiderCutAndCentredDown", {200, 20}, {100, 60}, true, {0, 20, 100, 20}, true},
         // Every line goes in requests of its own where there is no shared memory.
-        Placement{"TallerThanOneRequest", {1200, 1000}, {1200, 1000}, true, {0, 0, 1200, 1000},
-                  true}),
+        Placement{
+            "TallerThanOneRequest", {1200, 1000}, {1200, 1000}, true, {0, 0, 1200, 1000}, true}),
     RowName<Placement>);
 
 TEST_F(ImageTest, SharedExactlyWhereTheServerOffersIt) {

@@ -89,7 +89,7 @@ struct VideoInput {
   // The pipeline's hold on the process's threads; none for a decoder without a
   // thread count.
   std::shared_ptr<DecoderThreadShare> share;
-  gint threads = 0;  // taken of the share
+  gint threads = 0;                         // taken of the share
   std::shared_ptr<std::atomic<bool>> h264;  // the pipeline's
   // The start of a forward time segment whose frames before it are still coming in;
   // none once the input has reached it.
@@ -256,8 +256,7 @@ void DecoderThreadShare::Release() {
 void SetUpDecoders(GstElement* playbin, std::shared_ptr<DecoderThreadShare> share) {
   g_signal_connect_data(
       playbin, "element-setup", G_CALLBACK(SetUpElement), new PipelineVideo{std::move(share)},
-      [](gpointer data, GClosure*) { delete static_cast<PipelineVideo*>(data); },
-      GConnectFlags{});
+      [](gpointer data, GClosure*) { delete static_cast<PipelineVideo*>(data); }, GConnectFlags{});
 }
 
 }  // namespace cinelark::mci::gst

@@ -69,10 +69,9 @@ x11::Size WindowSize(std::uint32_t window) {
 // the frames otherwise (GStreamer's converter wants the same rate and interlacing).
 GstVideoInfo ImageInfo(const State& state, x11::Size size) {
   GstVideoInfo out;
-  gst_video_info_set_interlaced_format(&out, state.screen_format,
-                                       GST_VIDEO_INFO_INTERLACE_MODE(&state.in),
-                                       static_cast<guint>(size.width),
-                                       static_cast<guint>(size.height));
+  gst_video_info_set_interlaced_format(
+      &out, state.screen_format, GST_VIDEO_INFO_INTERLACE_MODE(&state.in),
+      static_cast<guint>(size.width), static_cast<guint>(size.height));
   GST_VIDEO_INFO_FPS_N(&out) = GST_VIDEO_INFO_FPS_N(&state.in);
   GST_VIDEO_INFO_FPS_D(&out) = GST_VIDEO_INFO_FPS_D(&state.in);
   return out;
@@ -105,9 +104,8 @@ bool ReadyLocked(GstElement* element, State& state, x11::Size size) {
       return false;
     }
     const auto bytes = static_cast<gsize>(state.image->Stride()) * static_cast<gsize>(size.height);
-    state.pixels.reset(gst_buffer_new_wrapped_full(static_cast<GstMemoryFlags>(0),
-                                                   state.image->Pixels(), bytes, 0, bytes,
-                                                   nullptr, nullptr));
+    state.pixels.reset(gst_buffer_new_wrapped_full(
+        static_cast<GstMemoryFlags>(0), state.image->Pixels(), bytes, 0, bytes, nullptr, nullptr));
     state.borders = true;
   }
   if (!state.prepared) {
@@ -315,9 +313,9 @@ GstElement* MakePictureSink() {
       GST_ELEMENT(g_object_new(PictureSinkType(), "enable-last-sample", FALSE, nullptr));
   State& state = StateOf(element);
   state.screen_format = gst_video_format_from_string(FormatName(*layout));
-  state.caps.reset(gst_caps_new_simple(
-      "video/x-raw", "width", GST_TYPE_INT_RANGE, 1, G_MAXINT, "height", GST_TYPE_INT_RANGE, 1,
-      G_MAXINT, "framerate", GST_TYPE_FRACTION_RANGE, 0, 1, G_MAXINT, 1, nullptr));
+  state.caps.reset(gst_caps_new_simple("video/x-raw", "width", GST_TYPE_INT_RANGE, 1, G_MAXINT,
+                                       "height", GST_TYPE_INT_RANGE, 1, G_MAXINT, "framerate",
+                                       GST_TYPE_FRACTION_RANGE, 0, 1, G_MAXINT, 1, nullptr));
   GValue formats = G_VALUE_INIT;
   gst_value_list_init(&formats, 3);
   for (const char* name : {"I420", "YV12", FormatName(*layout)}) {

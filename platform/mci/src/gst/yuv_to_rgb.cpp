@@ -391,9 +391,9 @@ gboolean SetInfo(GstVideoFilter* filter, GstCaps*, GstVideoInfo* in, GstCaps*, G
 
 GstFlowReturn TransformFrame(GstVideoFilter* filter, GstVideoFrame* in, GstVideoFrame* out) {
   if (Self(filter)->converter->Convert(*in, *out)) return GST_FLOW_OK;
-  GST_ELEMENT_ERROR(filter, STREAM, FAILED, (nullptr),
-                    ("cannot convert a %dx%d picture", GST_VIDEO_FRAME_WIDTH(in),
-                     GST_VIDEO_FRAME_HEIGHT(in)));
+  GST_ELEMENT_ERROR(
+      filter, STREAM, FAILED, (nullptr),
+      ("cannot convert a %dx%d picture", GST_VIDEO_FRAME_WIDTH(in), GST_VIDEO_FRAME_HEIGHT(in)));
   return GST_FLOW_ERROR;
 }
 

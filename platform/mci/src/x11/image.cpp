@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <vector>
@@ -83,10 +84,10 @@ std::vector<xcb_rectangle_t> Borders(const Placement& p, Size window) {
                      static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(h)});
     }
   };
-  add(0, 0, window.width, p.y);                                            // above
-  add(0, p.y + p.height, window.width, window.height - p.y - p.height);   // below
-  add(0, p.y, p.x, p.height);                                              // left
-  add(p.x + p.width, p.y, window.width - p.x - p.width, p.height);        // right
+  add(0, 0, window.width, p.y);                                          // above
+  add(0, p.y + p.height, window.width, window.height - p.y - p.height);  // below
+  add(0, p.y, p.x, p.height);                                            // left
+  add(p.x + p.width, p.y, window.width - p.x - p.width, p.height);       // right
   return out;
 }
 
@@ -129,7 +130,7 @@ struct Image::Impl {
     const int id = shmget(IPC_PRIVATE, Bytes(), IPC_CREAT | 0600);
     if (id < 0) return false;
     void* address = shmat(id, nullptr, 0);
-    if (address == reinterpret_cast<void*>(-1)) {
+    if (reinterpret_cast<std::intptr_t>(address) == -1) {  // shmat's failure
       shmctl(id, IPC_RMID, nullptr);
       return false;
     }
@@ -233,9 +234,8 @@ Error Image::Put(std::uint32_t window, Size window_size, bool borders) {
   std::optional<xcb_void_cookie_t> painted;
   if (const std::vector<xcb_rectangle_t> around = Borders(p, window_size);
       borders && !around.empty()) {
-    painted = xcb_poly_fill_rectangle_checked(c, window, impl_->gc,
-                                              static_cast<std::uint32_t>(around.size()),
-                                              around.data());
+    painted = xcb_poly_fill_rectangle_checked(
+        c, window, impl_->gc, static_cast<std::uint32_t>(around.size()), around.data());
   }
   const Error put = Shared() ? impl_->PutShared(window, p) : impl_->PutInRequests(window, p);
   const Error paint = painted ? impl_->conn->Check(*painted) : Error::kNone;
