@@ -16,9 +16,10 @@
 // any size), and Refit() makes the sink re-read its window (expose) and asks upstream to
 // renegotiate (reconfigure): the converter in front of it scales I420 and YV12 to that
 // size as it converts them, and playbin's own videoscale, set to stretch rather than add
-// borders, scales any other format. At the natural size nothing is scaled. xvimagesink scales by
-// itself and gets only the expose; it stretches to its window too (its force-aspect-ratio off),
-// except in full screen, where it keeps the picture's shape (KeepAspect).
+// borders, scales any other format. At the natural size nothing is scaled.
+// xvimagesink scales by itself and gets only the expose; it stretches to its window too
+// (its force-aspect-ratio off), except in full screen, where it keeps the picture's
+// shape (KeepAspect).
 //
 // Threading: the probes run on streaming threads and read only atomics; every other call
 // comes from the device's thread.
