@@ -15,6 +15,7 @@ namespace {
 
 // An X video sink of `factory` that reached READY (it has opened the display).
 Owned<GstElement> OpenedSink(const char* factory) {
+  KeepXInputRecord();  // before the sink opens its Xlib connection
   Owned<GstElement> sink = Sunk(gst_element_factory_make(factory, nullptr));
   if (!sink) return nullptr;
   g_object_set(sink.get(), "handle-events", FALSE, nullptr);
@@ -104,7 +105,6 @@ Owned<GstElement> BehindConverter(GstElement* sink) {
 }  // namespace
 
 GstElement* VideoSink::Make() {
-  KeepXInputRecord();  // before any sink opens its connection
   if (XvUsable()) sink_ = OpenedSink("xvimagesink");
   scales_itself_ = sink_ != nullptr;
   KeepAspect(false);  // the window it is given is already the picture's rectangle
