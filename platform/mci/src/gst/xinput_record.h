@@ -9,7 +9,8 @@
 namespace cinelark::mci::gst {
 
 // Opens that connection the first time it is called (from then on it does nothing).
-// Call before making an X video sink that speaks Xlib (xvimagesink, ximagesink). Without a display it does nothing either.
+// Call before making an X video sink that speaks Xlib (xvimagesink, ximagesink).
+// Without a display it does nothing either.
 void KeepXInputRecord();
 
 }  // namespace cinelark::mci::gst
