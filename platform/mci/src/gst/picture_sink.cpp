@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -33,6 +34,7 @@ struct State {
   std::unique_ptr<x11::Image> image;
   Owned<GstBuffer> pixels;  // the image's pixels as a buffer, to map frames onto
   bool image_filled = false;
+  bool image_black = false;  // every pixel of the image is black
   PictureConverter converter;
   bool prepared = false;  // the converter is for `in` into the image
   // The size asked for, width << 32 | height; 0 for the frames' own. Any thread.
@@ -41,6 +43,7 @@ struct State {
   // since it started or flushed: what basesink's last sample would tell, without
   // holding the frame (a decoder's picture) until the next one.
   std::atomic<GstClockTime> shown{GST_CLOCK_TIME_NONE};
+  std::atomic<bool> black{false};  // frames are shown black; any thread
 };
 
 struct PictureSink {
@@ -95,6 +98,7 @@ bool ReadyLocked(GstElement* element, State& state, x11::Size size) {
     state.pixels.reset();
     state.image.reset();
     state.image_filled = false;
+    state.image_black = false;
     state.prepared = false;
     if (const x11::Error error = x11::Image::Create(size, state.image);
         error != x11::Error::kNone) {
@@ -137,6 +141,18 @@ GstFlowReturn ShowFrame(GstVideoSink* sink, GstBuffer* buffer) {
                       ("no %dx%d picture for these frames", size.width, size.height));
     return GST_FLOW_ERROR;
   }
+  if (state.black.load(std::memory_order_relaxed)) {
+    // Nothing to convert: the image is painted black once and put again for each frame.
+    if (!state.image_black) {
+      std::memset(
+          state.image->Pixels(), 0,
+          static_cast<std::size_t>(state.image->Stride()) * static_cast<std::size_t>(size.height));
+      state.image_black = true;
+    }
+    state.image_filled = true;
+    PutLocked(element, state);
+    return GST_FLOW_OK;
+  }
   GstVideoFrame in;
   if (!gst_video_frame_map(&in, &state.in, buffer, GST_MAP_READ)) {
     GST_ELEMENT_ERROR(element, STREAM, FAILED, (nullptr), ("cannot read a frame"));
@@ -157,6 +173,7 @@ GstFlowReturn ShowFrame(GstVideoSink* sink, GstBuffer* buffer) {
     return GST_FLOW_ERROR;
   }
   state.image_filled = true;
+  state.image_black = false;
   PutLocked(element, state);
   return GST_FLOW_OK;
 }
@@ -338,6 +355,10 @@ std::optional<GstClockTime> PictureSinkShownTime(GstElement* sink) {
   const GstClockTime shown = StateOf(sink).shown.load(std::memory_order_relaxed);
   if (shown == GST_CLOCK_TIME_NONE) return std::nullopt;
   return shown;
+}
+
+void SetPictureBlack(GstElement* sink, bool black) {
+  if (IsPictureSink(sink)) StateOf(sink).black.store(black, std::memory_order_relaxed);
 }
 
 void SetPictureSize(GstElement* sink, x11::Size size) {

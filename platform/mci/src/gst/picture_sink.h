@@ -41,6 +41,10 @@ bool IsPictureSink(GstElement* element);
 // stopped.
 std::optional<GstClockTime> PictureSinkShownTime(GstElement* sink);
 
+// While set, every frame is shown black: the image is painted black once, and no frame
+// is converted (video off). Applies from the next frame.
+void SetPictureBlack(GstElement* sink, bool black);
+
 // The size the frames are drawn at from the next one on; 0 x 0 for their own.
 void SetPictureSize(GstElement* sink, x11::Size size);
 

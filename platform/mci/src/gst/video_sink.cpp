@@ -122,7 +122,10 @@ GstElement* VideoSink::Make() {
     return outer_.get();
   }
   const Owned<GstPad> pad{gst_element_get_static_pad(sink_.get(), "sink")};
-  gst_pad_add_probe(pad.get(), GST_PAD_PROBE_TYPE_BUFFER, &VideoSink::Blacken, this, nullptr);
+  // The picture sink shows black frames itself, without copying them.
+  if (!converts_itself_) {
+    gst_pad_add_probe(pad.get(), GST_PAD_PROBE_TYPE_BUFFER, &VideoSink::Blacken, this, nullptr);
+  }
   if (!scales_itself_ && !converts_itself_) {
     // After the sink answered (PULL): the answer is rewritten, not replaced.
     gst_pad_add_probe(
@@ -184,6 +187,11 @@ GstPadProbeReturn VideoSink::PreferSize(GstPad*, GstPadProbeInfo* info, gpointer
   }
   gst_query_set_caps_result(query, preferred.get());
   return GST_PAD_PROBE_OK;
+}
+
+void VideoSink::SetVideoOn(bool on) {
+  video_on_ = on;
+  if (converts_itself_) SetPictureBlack(sink_.get(), !on);
 }
 
 void VideoSink::KeepAspect(bool keep) {

@@ -7,8 +7,9 @@
 // clicks). With no X display a fakesink that keeps the clock, so video still decodes
 // and plays.
 //
-// Video off: a probe on the sink's input turns every frame black, which is instant
-// and stays in sync; while paused the device re-shows the current frame to apply it.
+// Video off: the picture sink shows every frame black itself; for the other sinks a
+// probe on the sink's input turns every frame black. Both are instant and stay in
+// sync; while paused the device re-shows the current frame to apply it.
 //
 // Size of the picture: the picture sink scales every frame to the size Want() gives it,
 // and Refit() makes it read its window's size again (expose). ximagesink cannot scale,
@@ -61,7 +62,7 @@ class VideoSink {
   bool ScalesItself() const { return scales_itself_; }      // xvimagesink
   bool ConvertsItself() const { return converts_itself_; }  // the picture sink
 
-  void SetVideoOn(bool on) { video_on_ = on; }
+  void SetVideoOn(bool on);
   bool VideoOn() const { return video_on_; }
 
   // Whether a sink that scales itself keeps the picture's shape inside its window (full
