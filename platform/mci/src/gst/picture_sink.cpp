@@ -10,6 +10,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "image.h"
 #include "owned.h"
@@ -21,7 +22,10 @@ namespace {
 GST_DEBUG_CATEGORY_STATIC(picture_sink_debug);
 #define GST_CAT_DEFAULT picture_sink_debug
 
-// What the element keeps; every member but `wanted` under `lock`.
+// Read on the streaming thread without the lock.
+static_assert(std::atomic<x11::Size>::is_always_lock_free);
+
+// What the element keeps; every member but the atomics under `lock`.
 struct State {
   std::mutex lock;
   GstVideoFormat screen_format = GST_VIDEO_FORMAT_UNKNOWN;
@@ -37,8 +41,8 @@ struct State {
   bool image_black = false;  // every pixel of the image is black
   PictureConverter converter;
   bool prepared = false;  // the converter is for `in` into the image
-  // The size asked for, width << 32 | height; 0 for the frames' own. Any thread.
-  std::atomic<std::uint64_t> wanted{0};
+  // The size asked for; 0 x 0 for the frames' own. Any thread.
+  std::atomic<x11::Size> wanted{x11::Size{}};
   // Stream time of the last frame the sink was given, GST_CLOCK_TIME_NONE for none
   // since it started or flushed: what basesink's last sample would tell, without
   // holding the frame (a decoder's picture) until the next one.
@@ -130,9 +134,7 @@ GstFlowReturn ShowFrame(GstVideoSink* sink, GstBuffer* buffer) {
   state.shown.store(shown, std::memory_order_relaxed);
   std::lock_guard lock(state.lock);
   if (!state.have_in || state.window == 0) return GST_FLOW_OK;  // nowhere to show it
-  const std::uint64_t wanted = state.wanted.load(std::memory_order_relaxed);
-  x11::Size size{static_cast<std::int32_t>(wanted >> 32),
-                 static_cast<std::int32_t>(wanted & 0xffffffffu)};
+  x11::Size size = state.wanted.load(std::memory_order_relaxed);
   if (size.width <= 0 || size.height <= 0) {
     size = {GST_VIDEO_INFO_WIDTH(&state.in), GST_VIDEO_INFO_HEIGHT(&state.in)};
   }
@@ -330,19 +332,11 @@ GstElement* MakePictureSink() {
       GST_ELEMENT(g_object_new(PictureSinkType(), "enable-last-sample", FALSE, nullptr));
   State& state = StateOf(element);
   state.screen_format = gst_video_format_from_string(FormatName(*layout));
-  state.caps.reset(gst_caps_new_simple("video/x-raw", "width", GST_TYPE_INT_RANGE, 1, G_MAXINT,
-                                       "height", GST_TYPE_INT_RANGE, 1, G_MAXINT, "framerate",
-                                       GST_TYPE_FRACTION_RANGE, 0, 1, G_MAXINT, 1, nullptr));
-  GValue formats = G_VALUE_INIT;
-  gst_value_list_init(&formats, 3);
-  for (const char* name : {"I420", "YV12", FormatName(*layout)}) {
-    GValue item = G_VALUE_INIT;
-    g_value_init(&item, G_TYPE_STRING);
-    g_value_set_static_string(&item, name);
-    gst_value_list_append_and_take_value(&formats, &item);
-  }
-  gst_caps_set_value(state.caps.get(), "format", &formats);
-  g_value_unset(&formats);
+  const std::string caps = std::string("video/x-raw, format=(string){ I420, YV12, ") +
+                           FormatName(*layout) +
+                           " }, width=(int)[ 1, max ], height=(int)[ 1, max ], "
+                           "framerate=(fraction)[ 0/1, max ]";
+  state.caps.reset(gst_caps_from_string(caps.c_str()));
   return element;
 }
 
@@ -362,13 +356,7 @@ void SetPictureBlack(GstElement* sink, bool black) {
 }
 
 void SetPictureSize(GstElement* sink, x11::Size size) {
-  if (!IsPictureSink(sink)) return;
-  const std::uint64_t packed =
-      size.width > 0 && size.height > 0
-          ? static_cast<std::uint64_t>(static_cast<std::uint32_t>(size.width)) << 32 |
-                static_cast<std::uint32_t>(size.height)
-          : 0;
-  StateOf(sink).wanted.store(packed, std::memory_order_relaxed);
+  if (IsPictureSink(sink)) StateOf(sink).wanted.store(size, std::memory_order_relaxed);
 }
 
 }  // namespace cinelark::mci::gst

@@ -76,12 +76,18 @@ Placement Place(Size image, Size window) {
   return {(window.width - width) / 2, (window.height - height) / 2, width, height};
 }
 
-std::vector<xcb_rectangle_t> Borders(const Placement& p, Size window) {
-  std::vector<xcb_rectangle_t> out;
+// The parts of the window around the picture (none to four), for the black borders.
+struct Borders {
+  std::array<xcb_rectangle_t, 4> parts{};
+  std::uint32_t count = 0;
+};
+
+Borders Around(const Placement& p, Size window) {
+  Borders out;
   const auto add = [&out](std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
     if (w > 0 && h > 0) {
-      out.push_back({static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
-                     static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(h)});
+      out.parts[out.count++] = {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
+                                static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(h)};
     }
   };
   add(0, 0, window.width, p.y);                                          // above
@@ -232,10 +238,11 @@ Error Image::Put(std::uint32_t window, Size window_size, bool borders) {
   const Placement p = Place(impl_->size, window_size);
   xcb_connection_t* c = impl_->conn->Xcb();
   std::optional<xcb_void_cookie_t> painted;
-  if (const std::vector<xcb_rectangle_t> around = Borders(p, window_size);
-      borders && !around.empty()) {
-    painted = xcb_poly_fill_rectangle_checked(
-        c, window, impl_->gc, static_cast<std::uint32_t>(around.size()), around.data());
+  if (borders) {
+    if (const Borders around = Around(p, window_size); around.count > 0) {
+      painted =
+          xcb_poly_fill_rectangle_checked(c, window, impl_->gc, around.count, around.parts.data());
+    }
   }
   const Error put = Shared() ? impl_->PutShared(window, p) : impl_->PutInRequests(window, p);
   const Error paint = painted ? impl_->conn->Check(*painted) : Error::kNone;
